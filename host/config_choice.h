@@ -1,0 +1,55 @@
+// Turning command-line choices into a configuration block by acting on the
+// panel as a user would: pick the format, the encoding and the byte order
+// from the panel's own lists, move the slider, then ask for the block. So a
+// command offers exactly what the panel offers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/panel_driver.h"
+
+namespace pexo_host {
+
+struct ConfigRequest {
+  std::string format;     // extension or format name; empty: keep the panel's
+  std::string encoding;   // encoding name; empty: keep the panel's
+  std::string byteOrder;  // "default", "little", "big"; empty: keep
+  bool haveQuality = false;
+  double quality = 0.0;   // 0.0 to 1.0
+};
+
+// A format entry's parts: ".ext  ( name )".
+struct FormatEntry {
+  std::string extension;
+  std::string name;
+  std::string key;  // what --format takes for it: the extension, or for a
+                    // later format of a taken extension a word of its name
+  int32_t formatWord = 0;
+};
+std::vector<FormatEntry> FormatEntries(const PanelDriver& panel);
+
+// "default", "little" or "big" for a byte-order entry's format word.
+const char* ByteOrderKey(int32_t formatWord);
+
+// Names compare without regard to case, spaces, dashes and underscores.
+bool SameEncodingName(const std::string& a, const std::string& b);
+
+// Index of the format entry the text names, or -1.
+int FindFormat(const std::vector<FormatEntry>& formats, const std::string& text);
+
+// Applies the request. False with a message that lists the valid choices
+// when the panel offers no such entry. A new format without an encoding
+// keeps the encoding of the same name when it offers one, else the panel
+// gives its first.
+bool ApplyRequest(PanelDriver& panel, const ConfigRequest& request, std::string* error);
+
+// What the panel shows now, for messages: "FLAC, Signed 16 bit PCM".
+std::string DescribeChoice(const PanelDriver& panel);
+
+// The block the panel answers, checked: false with a reason when the panel
+// has no complete choice (an empty byte-order list, for one).
+bool QueryBlock(const PanelDriver& panel, std::vector<unsigned char>* block, std::string* error);
+
+}  // namespace pexo_host
