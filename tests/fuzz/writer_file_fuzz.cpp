@@ -184,6 +184,8 @@ void ReadBack(const StartedPlugin& plugin, const std::string& path, int32_t form
   // Some headers keep the rate as a period or a time constant.
   FUZZ_CHECK(std::fabs(decoder->SampleRateHz() - rate) <= rate / 1000.0 + 1.0);
 
+  FuzzContext("reading back format 0x%08x, %d channels at %d Hz, %lld frames written",
+              static_cast<unsigned>(formatWord), channels, rate, static_cast<long long>(frames));
   const Encoding encoding = EncodingOf(formatWord & SF_FORMAT_SUBMASK);
   const bool sds = (formatWord & SF_FORMAT_TYPEMASK) == SF_FORMAT_SDS;
   const int64_t checked = sds ? frames - kSdsPacket : frames;
@@ -212,6 +214,9 @@ void ReadBack(const StartedPlugin& plugin, const std::string& path, int32_t form
   const bool pafBlock = (formatWord & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK)) == (SF_FORMAT_PAF | SF_FORMAT_PCM_24) &&
                         frames <= 10;
   // Never short (SDS: by less than its last packet).
+  FuzzContext("reading back format 0x%08x, %d channels at %d Hz, %lld frames written, %lld read",
+              static_cast<unsigned>(formatWord), channels, rate, static_cast<long long>(frames),
+              static_cast<long long>(done));
   if (!pafBlock) FUZZ_CHECK(done >= (sds ? frames - kSdsPacket + 1 : frames));
   DestroyThroughTable(source);
 }
@@ -235,6 +240,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
   const int rate = rates[in.InRange(0, 7)];
   const bool peaks = in.Bool();
 
+  FuzzContext("writing format 0x%08x, %d channels at %d Hz, quality %.2f", static_cast<unsigned>(block.formatWord),
+              channels, rate, static_cast<double>(block.quality));
   const char* extension = plugin.sink->extensionFor(&block, sizeof block);
   FUZZ_CHECK(extension != nullptr);
   const std::string path = ScratchPath(std::string("whole.") + extension);
