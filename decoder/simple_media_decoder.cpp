@@ -178,6 +178,8 @@ void PEXO_SimpleMediaDecoder::OpenFile(const char* path) noexcept {
   handlePosition = 0;
   if (!LengthIsTrusted(length) && !FindLength()) return;
   ChooseSeekStrategy();
+  // Without memory for its blocks, libsndfile's own reads serve.
+  if (Paf24BlockReader::Serves(info)) pafBlocks.Start(info.channels, length);
   bitsPerSample = BitsPerSampleOf(info.format & SF_FORMAT_SUBMASK);
   channelCount = info.channels;
   sampleRate = static_cast<double>(info.samplerate);
@@ -201,6 +203,7 @@ bool PEXO_SimpleMediaDecoder::FindLength() {
 }
 
 void PEXO_SimpleMediaDecoder::CloseFile(bool /*fileChanges*/) noexcept {
+  pafBlocks.Stop();
   if (handle == nullptr) return;
   SndfileApi.sf_close(handle);
   handle = nullptr;
@@ -253,7 +256,9 @@ void PEXO_SimpleMediaDecoder::SeekToFrame(int64_t frame) noexcept {
   // outside the file (or any frame of a stream of unknown length) goes to
   // libsndfile as it is, and the handle stays where it was when refused.
   if (frame != position) {
-    if (seekStrategy == SeekStrategy::kLibrary || frame < 0 || frame > length) {
+    if (pafBlocks.Active() && frame >= 0 && frame <= length) {
+      pafBlocks.Seek(frame);
+    } else if (seekStrategy == SeekStrategy::kLibrary || frame < 0 || frame > length) {
       SeekHandle(frame);
     } else {
       SeekExactly(frame);
@@ -356,7 +361,8 @@ bool PEXO_SimpleMediaDecoder::StartAgain() {
 
 int PEXO_SimpleMediaDecoder::ReadFrames(double* buffer, int frameCount) noexcept {
   if (handle == nullptr) return 0;
-  sf_count_t read = SndfileApi.sf_readf_double(handle, buffer, frameCount);
+  sf_count_t read = pafBlocks.Active() ? pafBlocks.Read(handle, buffer, frameCount)
+                                       : SndfileApi.sf_readf_double(handle, buffer, frameCount);
   // Held to what the host asked for: the buffer has room for no more, and
   // some of libsndfile's codecs (VOX ADPCM asked for an odd count) report
   // more frames than they deliver.

@@ -12,7 +12,8 @@
 // Seeking: a seek inside the file delivers what a linear read delivers from
 // that frame. Where libsndfile's own seek is exact (PCM, FLAC, MP3, Opus and
 // most others) it is the only call; Ogg Vorbis and the codecs libsndfile
-// cannot seek in get a strategy of their own (see SeekStrategy).
+// cannot seek in get a strategy of their own (see SeekStrategy), and
+// 24-bit PAF is read a whole block at a time (see Paf24BlockReader).
 #pragma once
 
 #include <sndfile.h>
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 #include "abi/host_interface.h"
+#include "decoder/paf24_blocks.h"
 
 // The decoder's type tag, also the tag by which the host asks for a new one.
 inline constexpr char kDecoderTypeTag[] = "KOVRA";
@@ -91,6 +93,8 @@ class PEXO_SimpleMediaDecoder : public ISimpleMediaDecoder {
   bool StartAgain();
 
   SeekStrategy seekStrategy = SeekStrategy::kLibrary;
+  // Serves every read and seek of a 24-bit PAF file.
+  Paf24BlockReader pafBlocks;
   // For kPreRoll: the frames read before a target, and the first frame
   // that only the final page completes (read from the file at the first
   // seek that needs them; -1 until then).

@@ -1,8 +1,10 @@
 // Random sequences of seeks, reads, closes and reopens, each step compared
 // with a libsndfile handle driven directly and with a model of the counted
 // position. Seeded: a failing sequence is named by its seed. The model
-// reaches a frame inside the file by reading on from frame 0, so what it
+// holds the whole file as one read from frame 0 delivers it and serves
+// slices of it from where libsndfile's handle would stand, so what it
 // delivers after a seek is what a linear read delivers.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -24,6 +26,10 @@ struct Model {
     info = SF_INFO{};
     handle = sf_open(path.c_str(), SFM_READ, &info);
     position = 0;
+    handleFrame = 0;
+    if (handle == nullptr) return;
+    linear.assign(static_cast<size_t>(info.frames) * info.channels, 0.0);
+    linear.resize(static_cast<size_t>(sf_readf_double(handle, linear.data(), info.frames)) * info.channels);
   }
   void Close() {
     if (handle != nullptr) sf_close(handle);
@@ -31,18 +37,22 @@ struct Model {
   }
   // A frame outside the file goes to libsndfile, which refuses it.
   void Seek(int64_t frame) {
-    if (frame < 0 || frame > info.frames) {
-      sf_seek(handle, frame, SEEK_SET);
-      return;
-    }
-    sf_seek(handle, 0, SEEK_SET);
-    std::vector<double> discarded(static_cast<size_t>(frame) * info.channels + 1);
-    if (frame > 0) sf_readf_double(handle, discarded.data(), frame);
+    if (frame >= 0 && frame <= info.frames) handleFrame = frame;
+  }
+  // Up to frames frames from where the handle stands into out.
+  int Read(double* out, int frames) {
+    const int64_t held = static_cast<int64_t>(linear.size()) / info.channels;
+    const int64_t count = std::max<int64_t>(0, std::min<int64_t>(frames, held - handleFrame));
+    std::copy_n(linear.begin() + handleFrame * info.channels, count * info.channels, out);
+    handleFrame += count;
+    return static_cast<int>(count);
   }
 
   std::string path;
   SNDFILE* handle = nullptr;
   SF_INFO info{};
+  std::vector<double> linear;
+  int64_t handleFrame = 0;
   int64_t position = 0;
 };
 
@@ -62,8 +72,10 @@ TEST_P(DecoderModel, FollowsLibsndfileAndTheCountedPosition) {
   decoder.OpenFile(path.c_str());
   SndfileRecorder spy;
   // Where libsndfile's own seek is exact, the decoder makes exactly that one
-  // call; in Ogg Vorbis it seeks earlier, or not at all, and reads on.
-  const bool seeksAsAsked = (file.format & SF_FORMAT_SUBMASK) != SF_FORMAT_VORBIS;
+  // call; in Ogg Vorbis it seeks earlier, or not at all, and reads on, and
+  // in 24-bit PAF it seeks at the next read, to a block at or before.
+  const bool seeksAsAsked = (file.format & SF_FORMAT_SUBMASK) != SF_FORMAT_VORBIS &&
+                            file.format != (SF_FORMAT_PAF | SF_FORMAT_PCM_24);
   auto pick = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(random); };
 
   for (int step = 0; step < kStepsPerSequence; ++step) {
@@ -77,9 +89,11 @@ TEST_P(DecoderModel, FollowsLibsndfileAndTheCountedPosition) {
       size_t countersBefore = DiskCounters().size();
       int read = decoder.ReadFrames(got.data(), frames);
       if (open) {
-        int expected = static_cast<int>(sf_readf_double(model.handle, want.data(), frames));
+        int expected = model.Read(want.data(), frames);
         ASSERT_EQ(read, expected) << "read " << frames;
-        ASSERT_TRUE(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)) == 0);
+        // The frames read, and nothing written past the frames asked for.
+        ASSERT_TRUE(std::memcmp(got.data(), want.data(), static_cast<size_t>(read) * file.channels * sizeof(double)) == 0);
+        ASSERT_EQ(got[samples], -7.0);
         ASSERT_EQ(DiskCounters().size(), countersBefore + 1);
         EXPECT_EQ(DiskCounters().back().amountRead, file.nominalBits * file.channels * read);
         model.position += read;
