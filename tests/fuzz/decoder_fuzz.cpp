@@ -3,7 +3,7 @@
 // truncations, removals, copies and properties texts into small buffers.
 //
 // Input: an extension choice, a two-byte length and that many bytes of
-// file, then the operations.
+// file (its Ogg pages sealed with their checksums), then the operations.
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_plugin.h"
 #include "tests/fuzz/fuzz_targets.h"
+#include "tests/fuzz/ogg_pages.h"
 
 namespace fuzz_decoder {
 namespace {
@@ -143,6 +144,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   const char* extension = kExtensions[in.InRange(0, kExtensionCount - 1)];
   std::string file = in.Raw(static_cast<size_t>(in.InRange(0, 65535)));
+  SealOggPages(file);
   std::string path = ScratchPath(std::string("input.") + extension);
   WriteScratchFile(path, file);
 

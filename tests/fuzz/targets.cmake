@@ -7,6 +7,7 @@ set(PEXO_FUZZ_TARGETS buffers config_block decoder ini_reader writer writer_file
 set(PEXO_FUZZ_SUPPORT_SOURCES
   ${PEXO_FUZZ_DIR}/fuzz_check.cpp ${PEXO_FUZZ_DIR}/fuzz_files.cpp ${PEXO_FUZZ_DIR}/fuzz_heap.cpp
   ${PEXO_FUZZ_DIR}/fuzz_formats.cpp ${PEXO_FUZZ_DIR}/fuzz_plugin.cpp ${PEXO_FUZZ_DIR}/fuzz_targets.cpp
+  ${PEXO_FUZZ_DIR}/ogg_pages.cpp
   ${CMAKE_SOURCE_DIR}/platform/dynamic_library_posix.cpp)
 
 # pexo_fuzz_support: the pieces every target program links, with the plug-in's
