@@ -163,12 +163,23 @@ constexpr Note<DescriptorSize> MakeDialogNote(uint32_t number, const DialogResou
 
 }  // namespace resource_note
 
+// What makes an object a note of the module being linked. The explicit
+// alignment keeps it at the 4-byte alignment that note segments require
+// (the compiler would otherwise align a large object to 16); clang's
+// AddressSanitizer must leave it without a red zone, which would otherwise
+// lie between the notes of the segment (g++'s leaves objects in a section
+// of their own alone).
+#if defined(__clang__)
+#define PEXO_RESOURCE_NOTE_OBJECT \
+  [[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4), clang::no_sanitize("address")]]
+#else
+#define PEXO_RESOURCE_NOTE_OBJECT [[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4)]]
+#endif
+
 // Emits dialog `dialog` (a constexpr DialogResource) as resource `number` of
-// the module being linked, in a note object named `variable`. The explicit
-// alignment keeps the note at the 4-byte alignment that note segments
-// require (the compiler would otherwise align a large object to 16).
+// the module being linked, in a note object named `variable`.
 #define PEXO_DIALOG_RESOURCE_NOTE(variable, number, dialog)                                    \
-  [[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4)]]            \
+  PEXO_RESOURCE_NOTE_OBJECT                                                                    \
   constexpr resource_note::Note<resource_note::DialogDescriptorSize(dialog)> variable =        \
       resource_note::MakeDialogNote<resource_note::DialogDescriptorSize(dialog)>(number, dialog); \
   static_assert(variable.descriptorSize == resource_note::DialogDescriptorSize(dialog),       \

@@ -2,6 +2,7 @@
 // allocation hooks; otherwise the executable defines malloc, calloc and
 // realloc itself, counting and then forwarding to the C library's own.
 #include "tests/common/allocation_counter.h"
+#include "tests/common/sanitizer_build.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -21,7 +22,7 @@ void Note(size_t size) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PEXO_ADDRESS_SANITIZER
 // From the sanitizer runtime (its header is not shipped with every compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                         void (*)(const volatile void*));

@@ -18,6 +18,7 @@
 #include "decoder/decoder.h"
 #include "sink/sink.h"
 #include "tests/common/quiet_host.h"
+#include "tests/common/sanitizer_build.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ class LongRuns : public ::testing::Test {
     [[maybe_unused]] const long resident = ResidentKiB();
     for (int i = 0; i < cycles; ++i) cycle(i);
     EXPECT_EQ(OpenDescriptors(), descriptors) << what;
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's quarantine keeps freed memory resident
+#if !PEXO_ADDRESS_SANITIZER  // the sanitizer's quarantine keeps freed memory resident
     EXPECT_LT(ResidentKiB() - resident, 2048) << what << ": resident memory grew over " << cycles << " cycles";
 #endif
   }

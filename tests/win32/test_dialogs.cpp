@@ -43,11 +43,11 @@ constexpr auto PopupNumbered(int number) {
   return resource_note::MakeDialogNote<resource_note::DialogDescriptorSize(kPopup)>(
       static_cast<uint32_t>(number), kPopup);
 }
-[[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4)]]
+PEXO_RESOURCE_NOTE_OBJECT
 constexpr auto kWrongVersionNote = Changed(PopupNumbered(kWrongVersionDialog), kVersionOffset, 2);
-[[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4)]]
+PEXO_RESOURCE_NOTE_OBJECT
 constexpr auto kShortRecordNote = Changed(PopupNumbered(kShortRecordDialog), kControlCountOffset, 5);
-[[gnu::used, gnu::retain, gnu::section(".note.pexo.resource"), gnu::aligned(4)]]
+PEXO_RESOURCE_NOTE_OBJECT
 constexpr auto kNotADialogNote = Changed(PopupNumbered(kNotADialog), kVersionOffset, 1, RT_DIALOG + 1);
 
 std::vector<SentMessage> received;
