@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/file_system.h"
+
 namespace pexo_host {
 
 bool WritePeakFile(const Peaks& peaks, const std::string& path, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = OpenFile(path, "w");
   if (file == nullptr) {
     *error = "cannot write peaks to " + path + ": " + std::strerror(errno);
     return false;
