@@ -10,7 +10,8 @@
 namespace pexo_host {
 
 bool WritePeakFile(const Peaks& peaks, const std::string& path, std::string* error) {
-  std::FILE* file = OpenFile(path, "w");
+  // Binary: the same bytes on every platform.
+  std::FILE* file = OpenFile(path, "wb");
   if (file == nullptr) {
     *error = "cannot write peaks to " + path + ": " + std::strerror(errno);
     return false;
