@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "abi/sink_config.h"
 #include "host/config_choice.h"
 #include "host/panel_driver.h"
 #include "host/wide_text.h"
@@ -148,7 +149,8 @@ WindowChoice ChooseInWindow(const SinkRegistration* sink, std::vector<unsigned c
   ShowWindow(state.panel.Panel(), SW_SHOW);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  HWND first = GetNextDlgTabItem(state.panel.Panel(), nullptr, FALSE);
+  // The keyboard starts at the top of the panel, on the format list.
+  HWND first = GetDlgItem(state.panel.Panel(), kFormatListId);
   if (first != nullptr) SetFocus(first);
 
   MSG message;
