@@ -1,5 +1,6 @@
 // pexo-host convert: files read by the plug-in's decoder and written by its
-// writer, with the settings chosen on its panel, in worker processes.
+// writer, with the settings chosen on its panel, in worker processes (on
+// Windows one after another; see worker_pool.h).
 #include <cstdio>
 #include <map>
 #include <set>
