@@ -1,14 +1,13 @@
 // WriteAudio: the writer's life from makeSink to the file in place.
 #include "host/audio_writer.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "host/file_system.h"
 #include "host/output_check.h"
 #include "host/output_file.h"
 #include "host/peak_builder.h"
@@ -22,7 +21,7 @@ constexpr int kBlockFrames = 4096;
 constexpr int kMaxChannels = 1024;
 
 struct SinkDeleter {
-  void operator()(PCM_sink* sink) const { delete sink; }
+  void operator()(PCM_sink* sink) const { DestroyThroughTable(sink); }
 };
 
 }  // namespace
@@ -118,7 +117,7 @@ bool WriteAudio(const SinkRegistration* sink, FrameSource& source, const WriteRe
     if (!peaksFile.MoveTo(request.peaksPath, true, error)) {
       std::string ignored;
       if (temporary.Path().empty() || !temporary.ExchangeWith(request.output, &ignored)) {
-        unlink(request.output.c_str());
+        RemoveFile(request.output);
       }
       return false;
     }
@@ -127,7 +126,7 @@ bool WriteAudio(const SinkRegistration* sink, FrameSource& source, const WriteRe
     if (!temporary.MoveTo(request.output, request.replace, error)) return false;
     if (peaks && !peaksFile.MoveTo(request.peaksPath, request.replace, error)) {
       // The two belong together: without its peaks the output goes too.
-      unlink(request.output.c_str());
+      RemoveFile(request.output);
       return false;
     }
   }

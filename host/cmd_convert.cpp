@@ -1,9 +1,6 @@
 // pexo-host convert: files read by the plug-in's decoder and written by its
-// writer, with the settings chosen on its panel, in worker processes.
-#include <unistd.h>
-
-#include <sys/stat.h>
-
+// writer, with the settings chosen on its panel, in worker processes (on
+// Windows one after another; see worker_pool.h).
 #include <cstdio>
 #include <map>
 #include <set>
@@ -15,14 +12,17 @@
 #include "host/cleanup.h"
 #include "host/commands.h"
 #include "host/config_choice.h"
+#include "host/file_system.h"
 #include "host/host_functions.h"
 #include "host/host_source.h"
 #include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/panel_driver.h"
 #include "host/panel_options.h"
+#include "host/path_names.h"
 #include "host/sample_format.h"
 #include "host/stored_defaults.h"
+#include "host/terminal.h"
 #include "host/time_format.h"
 #include "host/worker_pool.h"
 
@@ -56,7 +56,8 @@ const char kConvertUsage[] =
     "                            MP3: sound quality, 1.0 the best (0.0 is refused)\n"
     "                            any other encoding: not used\n"
     "      --peaks FILE        also write the output's min/max peaks to FILE (one input)\n"
-    "  -j, --jobs N            convert N files at once (default: the number of cores)\n"
+    "  -j, --jobs N            convert N files at once (default: the number of cores;\n"
+    "                          on Windows one after another, so only -j 1)\n"
     "  -f, --force             replace existing outputs (never an input); the new\n"
     "                          file keeps the old one's permission bits, and a\n"
     "                          symbolic link is replaced by the file itself (what\n"
@@ -83,7 +84,7 @@ struct ConvertArguments {
   std::vector<std::string> inputs;
   std::string output, folder, peaks;  // output for -o, folder for -d
   bool haveOutput = false, haveFolder = false, force = false, quiet = false;
-  int jobs = CoreCount();
+  int jobs = DefaultJobCount();
   ConfigRequest request;
 };
 
@@ -122,6 +123,10 @@ int ParseConvert(int argc, char** argv, HostOptions* options, ConvertArguments* 
       case 'j':
         if (!ParseCount(value, &a.jobs)) {
           *problem = "-j takes a count from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'";
+        } else if (a.jobs > LargestJobCount()) {
+          *problem = std::string("-j ") + value +
+                     ": on Windows the files are converted one after another, in this process (there are no "
+                     "worker processes); give -j 1 or leave -j out";
         }
         return true;
       case 'f':
@@ -213,8 +218,7 @@ InputFormat FormatOfInput(ISimpleMediaDecoder* decoder) {
 // decoder cannot open it (the worker reports that). A pipe is not opened
 // here: its data would be gone.
 std::string ContainerOf(const LoadedPlugin& plugin, const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+  if (!Inspect(path).regular) return "";
   std::string error;
   SourcePointer source = OpenInput(plugin.source, path, &error);
   return source != nullptr ? FormatOfInput(DecoderOf(source.get())).container : "";
@@ -278,7 +282,7 @@ int PlanJobs(const LoadedPlugin& plugin, const ConvertArguments& arguments, cons
       }
       known = extensions.emplace(requests[i].format, settings.extension).first;
     }
-    Job job{input, arguments.haveOutput ? arguments.output : arguments.folder + "/" + StemOf(input) + "." + known->second,
+    Job job{input, arguments.haveOutput ? arguments.output : JoinPath(arguments.folder, StemOf(input) + "." + known->second),
             requests[i]};
     std::string problem = CheckOutput(job.output, arguments.inputs, arguments.force);
     if (problem.empty() && !outputs.insert(job.output).second) problem = "another input is written to " + job.output;
@@ -332,7 +336,9 @@ int ConvertOne(const LoadedPlugin& plugin, const ConvertArguments& arguments, co
   write.readBack = plugin.source;
   write.progress = [&link](int64_t done, int64_t total) { link.Progress(done, total); };
   WriteResult result;
-  if (!WriteAudio(plugin.sink, frames, write, &result, &failure)) {
+  const bool wrote = WriteAudio(plugin.sink, frames, write, &result, &failure);
+  link.EndProgress();
+  if (!wrote) {
     PrintError(job.input + ": " + failure);
     return 1;
   }
@@ -377,7 +383,7 @@ int RunConvert(int argc, char** argv, HostOptions options) {
   int plan = PlanJobs(plugin, arguments, requests, &planned, &failed);
   if (plan != kReadOn) return plan;
 
-  ProgressBar bar(!arguments.quiet && isatty(STDERR_FILENO));
+  ProgressBar bar(!arguments.quiet && ErrorStreamIsTerminal());
   int run = RunWorkers(
       planned.size(), arguments.jobs,
       [&](size_t index, WorkerLink& link) { return ConvertOne(plugin, arguments, planned[index], link); },

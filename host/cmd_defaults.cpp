@@ -38,24 +38,6 @@ const char kDefaultsUsage[] =
 
 enum DefaultsOption { kShow = 1 };
 
-// What the panel shows, one setting a line.
-void PrintPanel(const PanelDriver& panel) {
-  std::string choice = DescribeChoice(panel);
-  size_t comma = choice.rfind(", ");
-  std::printf("  format:     %s\n", choice.substr(0, comma).c_str());
-  std::printf("  encoding:   %s\n", comma == std::string::npos ? "" : choice.substr(comma + 2).c_str());
-  std::vector<ListEntry> orders = panel.Entries(kByteOrderListId);
-  int order = panel.Selection(kByteOrderListId);
-  std::printf("  byte order: %s\n",
-              order >= 0 && static_cast<size_t>(order) < orders.size() ? ByteOrderKey(orders[static_cast<size_t>(order)].formatWord)
-                                                                       : "(none)");
-  std::printf("  quality:    %s\n", panel.QualityLabel().c_str());
-  std::vector<unsigned char> block = panel.Query();
-  if (block.size() >= static_cast<size_t>(kSinkConfigBlockSize)) {
-    std::printf("  (quality:   %s)\n", QualityMeaning(BlockFormatWord(block.data())));
-  }
-}
-
 int Show(const LoadedPlugin& plugin) {
   StoredDefaults stored = ReadStoredDefaults(IniPath());
   std::printf("ini file: %s\n", IniPath().c_str());
@@ -80,7 +62,7 @@ int Show(const LoadedPlugin& plugin) {
   }
   std::fflush(stdout);
   std::printf("the panel starts with:\n");
-  PrintPanel(panel);
+  PrintPanelSettings(panel);
   return 0;
 }
 
@@ -124,7 +106,7 @@ int RunDefaults(int argc, char** argv, HostOptions options) {
   }
   std::fflush(stdout);
   std::printf("stored in %s:\n", IniPath().c_str());
-  PrintPanel(panel);
+  PrintPanelSettings(panel);
   return 0;
 }
 

@@ -1,7 +1,5 @@
 // pexo-host demo: a test signal written through the plug-in in several
 // formats, read back through its decoder, and compared with the original.
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +11,12 @@
 #include "host/cleanup.h"
 #include "host/commands.h"
 #include "host/config_choice.h"
+#include "host/file_system.h"
 #include "host/host_source.h"
 #include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/panel_driver.h"
+#include "host/path_names.h"
 #include "host/test_signal.h"
 #include "host/time_format.h"
 
@@ -72,12 +72,11 @@ bool RunTarget(const LoadedPlugin& plugin, const Target& target, const std::vect
   if (!ApplyRequest(panel, request, error) || !ReadSettings(panel, plugin.sink, &settings, error)) return false;
   row->format = settings.choice.substr(0, settings.choice.find(' '));
   row->encoding = target.encoding;
-  std::string output = folder + "/" + target.name + "." + settings.extension;
+  std::string output = JoinPath(folder, std::string(target.name) + "." + settings.extension);
   row->file = BaseName(output);
   std::string problem = CheckOutput(output, {}, force);
   if (!problem.empty()) {
-    struct stat status;
-    row->kept = !force && lstat(output.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    row->kept = !force && KindOfName(output) == NameKind::kOther;
     *error = problem;
     return false;
   }
@@ -91,8 +90,8 @@ bool RunTarget(const LoadedPlugin& plugin, const Target& target, const std::vect
   WriteResult written;
   if (!WriteAudio(plugin.sink, frames, write, &written, error)) return false;
 
-  struct stat status;
-  row->size = stat(output.c_str(), &status) == 0 ? std::to_string(status.st_size) : "?";
+  const PathInfo status = Inspect(output);
+  row->size = status.exists ? std::to_string(status.size) : "?";
   SourcePointer source = OpenInput(plugin.source, output, error);
   if (source == nullptr) {
     *error = "cannot read it back: " + *error;
@@ -150,14 +149,10 @@ int RunDemo(int argc, char** argv, HostOptions options) {
   std::string error;
   InstallCleanupHandlers();
   if (folder.empty()) {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && temporary[0] != '\0' ? temporary : "/tmp") +
-                          "/pexo-demo-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) {
-      PrintError("cannot create a temporary folder: " + pattern);
+    if (!MakeTemporaryFolder("pexo-demo", &folder, &error)) {
+      PrintError(error);
       return 1;
     }
-    folder = pattern;
   } else {
     std::string problem = CheckFolder(folder);
     if (!problem.empty()) {

@@ -2,9 +2,6 @@
 // the strict value parsers.
 #include "host/command_line.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -12,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/file_system.h"
 #include "host/host_functions.h"
 #include "host/ini_path.h"
+#include "host/path_names.h"
 
 namespace pexo_host {
 
@@ -93,12 +92,11 @@ bool StartHost(const HostOptions& options, unsigned needs, LoadedPlugin* plugin)
 std::string NameForPlugin(const std::string& path) {
   constexpr size_t kShortestName = 5;  // the plug-in's minimum
   if (path.empty() || path.size() >= kShortestName) return path;
-  std::string name = path;
-  char folder[PATH_MAX];
-  if (name[0] != '/' && getcwd(folder, sizeof folder) != nullptr) name = std::string(folder) + "/" + name;
+  std::string name = AbsolutePath(path);
   // Still short ("/x", or the current folder is "/"): "/./x" means the same,
   // as "././x" does for a relative name.
-  while (name.size() < kShortestName) name.insert(0, name[0] == '/' ? "/." : "./");
+  const std::string same = std::string(".") + NativeSeparator();
+  while (name.size() < kShortestName) name.insert(PathRootLength(name), same);
   return name;
 }
 
@@ -118,15 +116,6 @@ bool ParseCount(const char* text, int* count) {
   if (end == text || *end != '\0' || errno != 0 || value < 1 || value > kMaxJobs) return false;
   *count = static_cast<int>(value);
   return true;
-}
-
-int CoreCount() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  return 1;
 }
 
 }  // namespace pexo_host

@@ -74,7 +74,4 @@ std::string NameForPlugin(const std::string& path);
 bool ParseQuality(const char* text, double* quality);
 bool ParseCount(const char* text, int* count);
 
-// The number of processor cores this process may use.
-int CoreCount();
-
 }  // namespace pexo_host

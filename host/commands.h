@@ -12,5 +12,9 @@ int RunConvert(int argc, char** argv, HostOptions options);
 int RunFormats(int argc, char** argv, HostOptions options);
 int RunDefaults(int argc, char** argv, HostOptions options);
 int RunDemo(int argc, char** argv, HostOptions options);
+int RunPanel(int argc, char** argv, HostOptions options);
+
+// The whole command line (argv[0] is the program), its words in UTF-8.
+int RunCommandLine(int argc, char** argv);
 
 }  // namespace pexo_host

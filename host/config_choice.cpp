@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "abi/sink_config.h"
 #include "platform/win32.h"
@@ -290,6 +291,23 @@ bool ReadSettings(const PanelDriver& panel, const SinkRegistration* sink, Writer
   const char* extension = sink->extensionFor(settings->block.data(), static_cast<int>(settings->block.size()));
   settings->extension = extension != nullptr ? extension : "var";
   return true;
+}
+
+void PrintPanelSettings(const PanelDriver& panel) {
+  std::string choice = DescribeChoice(panel);
+  size_t comma = choice.rfind(", ");
+  std::printf("  format:     %s\n", choice.substr(0, comma).c_str());
+  std::printf("  encoding:   %s\n", comma == std::string::npos ? "" : choice.substr(comma + 2).c_str());
+  std::vector<ListEntry> orders = panel.Entries(kByteOrderListId);
+  int order = panel.Selection(kByteOrderListId);
+  std::printf("  byte order: %s\n",
+              order >= 0 && static_cast<size_t>(order) < orders.size() ? ByteOrderKey(orders[static_cast<size_t>(order)].formatWord)
+                                                                       : "(none)");
+  std::printf("  quality:    %s\n", panel.QualityLabel().c_str());
+  std::vector<unsigned char> block = panel.Query();
+  if (block.size() >= static_cast<size_t>(kSinkConfigBlockSize)) {
+    std::printf("  (quality:   %s)\n", QualityMeaning(BlockFormatWord(block.data())));
+  }
 }
 
 }  // namespace pexo_host

@@ -90,4 +90,8 @@ struct WriterSettings {
 bool ReadSettings(const PanelDriver& panel, const SinkRegistration* sink, WriterSettings* settings,
                   std::string* error);
 
+// What the panel shows, one setting a line on standard output: format,
+// encoding, byte order, quality and what the quality means.
+void PrintPanelSettings(const PanelDriver& panel);
+
 }  // namespace pexo_host

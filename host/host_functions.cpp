@@ -1,16 +1,14 @@
 // The host functions handed to the plug-in through getApiFunction.
 #include "host/host_functions.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "abi/host_interface.h"
 #include "host/host_source.h"
 #include "host/peak_builder.h"
+#include "host/plugin_library.h"
 #include "host/time_format.h"
 
 namespace pexo_host {
@@ -20,15 +18,9 @@ std::string iniPath;
 std::atomic<long long> totalRead{0};
 std::atomic<long long> totalWritten{0};
 
-// The folder that holds the host's executable, with a trailing slash.
+// The folder that holds the host's executable, with a trailing separator.
 const char* GetExePath() {
-  static const std::string folder = [] {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string("./");
-    std::string full(path, static_cast<size_t>(length));
-    return full.substr(0, full.rfind('/') + 1);
-  }();
+  static const std::string folder = ExecutableFolder();
   return folder.c_str();
 }
 

@@ -9,7 +9,7 @@ DecoderSource::DecoderSource(ISimpleMediaDecoder* decoder, const char* path) : d
 
 // The decoder's virtual destructor closes its file and frees it with the
 // plug-in's own allocator.
-DecoderSource::~DecoderSource() { delete decoder; }
+DecoderSource::~DecoderSource() { DestroyThroughTable(decoder); }
 
 HostSource* DecoderSource::Duplicate() {
   if (decoder == nullptr) return nullptr;

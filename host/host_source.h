@@ -10,7 +10,10 @@ class DecoderSource : public HostSource {
  public:
   // Takes over the decoder; opens path when it is not null.
   DecoderSource(ISimpleMediaDecoder* decoder, const char* path);
-  ~DecoderSource() override;
+#if PEXO_MSVC_TABLES
+  void* DeletingDestructor(unsigned flags) override { return DeleteFromSlot0(this, flags); }
+#endif
+  ~DecoderSource();
   DecoderSource(const DecoderSource&) = delete;
   DecoderSource& operator=(const DecoderSource&) = delete;
 

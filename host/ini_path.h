@@ -5,8 +5,13 @@
 
 namespace pexo_host {
 
-// $XDG_CONFIG_HOME/pexo-host/host.ini, else ~/.config/pexo-host/host.ini.
-// A relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
+// POSIX: $XDG_CONFIG_HOME/pexo-host/host.ini, else
+// ~/.config/pexo-host/host.ini (a relative XDG_CONFIG_HOME is ignored, as
+// the XDG rules ask). Windows: %APPDATA%\pexo-host\host.ini, the user's
+// roaming application data.
 std::string DefaultIniPath();
+
+// How --help names that place.
+extern const char kDefaultIniDescription[];
 
 }  // namespace pexo_host

@@ -1,13 +1,8 @@
 // OpenInput: the host's checks, then makeFromFile at attempt level 7.
 #include "host/input_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "host/command_line.h"
+#include "host/file_system.h"
 #include "host/host_source.h"
 
 namespace pexo_host {
@@ -16,12 +11,13 @@ constexpr int kAttemptLevel = 7;  // the level at which any file is tried
 
 SourcePointer OpenInput(const SourceRegistration* reader, const std::string& path, std::string* error) {
   // Looked at, not opened: opening a pipe would take its writer's data.
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0) {
-    *error = std::string("cannot open: ") + std::strerror(errno);
+  const PathInfo status = Inspect(path);
+  std::string reason = status.problem;
+  if (!status.exists || !IsReadable(path, &reason)) {
+    *error = "cannot open: " + reason;
     return nullptr;
   }
-  if (S_ISDIR(status.st_mode)) {
+  if (status.folder) {
     *error = "cannot open: it is a folder";
     return nullptr;
   }
@@ -29,7 +25,7 @@ SourcePointer OpenInput(const SourceRegistration* reader, const std::string& pat
   if (source == nullptr || DecoderOf(source.get()) == nullptr) {
     // libsndfile reads some formats (FLAC among them) only from a file it
     // can seek in; from a pipe the open fails however good the data.
-    *error = S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)
+    *error = status.regular || status.blockDevice
                  ? "not an audio file libsndfile can read"
                  : "libsndfile cannot read it from a pipe or device: this format needs a seekable file "
                    "(copy it to a file first)";

@@ -11,7 +11,7 @@
 namespace pexo_host {
 
 struct SourceDeleter {
-  void operator()(HostSource* source) const { delete source; }
+  void operator()(HostSource* source) const { DestroyThroughTable(source); }
 };
 using SourcePointer = std::unique_ptr<HostSource, SourceDeleter>;
 

@@ -1,14 +1,18 @@
 // pexo-host: try the plug-in from a shell. Options before the command
-// (--plugin, --ini) apply to it; the command does the rest.
+// (--plugin, --ini) apply to it; the command does the rest. The program's
+// entry, which hands over the arguments as UTF-8, is entry_*.cpp.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/commands.h"
+#include "host/ini_path.h"
+#include "host/plugin_library.h"
 
+namespace pexo_host {
 namespace {
 
-const char kUsage[] =
+const char kUsageHead[] =
     "Usage: pexo-host [--plugin FILE] [--ini FILE] COMMAND [ARGS...]\n"
     "\n"
     "A small host for the libsndfile plug-in: it loads the plug-in, reads\n"
@@ -21,15 +25,21 @@ const char kUsage[] =
     "  formats               the formats, encodings and byte orders on offer\n"
     "  defaults [...] | --show         set or show the stored writer defaults\n"
     "  demo                  write a test signal in several formats, read it back\n"
+    "  panel                 choose the stored writer defaults in the plug-in's panel\n"
     "\n"
-    "Options:\n"
-    "  --plugin FILE   the plug-in to load (default: sarnic_pexo.so beside pexo-host)\n"
-    "  --ini FILE      the host's ini file (default: $XDG_CONFIG_HOME/pexo-host/host.ini,\n"
-    "                  else ~/.config/pexo-host/host.ini)\n"
+    "Options:\n";
+const char kUsageTail[] =
     "  -h, --help      this help; 'pexo-host COMMAND --help' for a command's\n"
     "\n"
     "Exit status: 0 when everything succeeded, 1 when something failed,\n"
     "2 for a usage error, 128+N when stopped by signal N.\n";
+
+void PrintUsage() {
+  std::fputs(kUsageHead, stdout);
+  std::printf("  --plugin FILE   the plug-in to load (default: %s beside pexo-host)\n", kPluginFileName);
+  std::printf("  --ini FILE      the host's ini file (default: %s)\n", kDefaultIniDescription);
+  std::fputs(kUsageTail, stdout);
+}
 
 // Takes "--name VALUE" or "--name=VALUE" at argv[*at]; false for another word.
 bool TakeValue(int argc, char** argv, int* at, const char* name, std::string* value, bool* missing) {
@@ -51,35 +61,39 @@ bool TakeValue(int argc, char** argv, int* at, const char* name, std::string* va
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  pexo_host::HostOptions options;
+
+int RunCommandLine(int argc, char** argv) {
+  HostOptions options;
   int at = 1;
   for (; at < argc && argv[at][0] == '-'; ++at) {
     std::string word = argv[at];
     bool missing = false;
     if (word == "-h" || word == "--help") {
-      std::fputs(kUsage, stdout);
+      PrintUsage();
       return 0;
     }
     if (TakeValue(argc, argv, &at, "--plugin", &options.plugin, &missing) ||
         TakeValue(argc, argv, &at, "--ini", &options.ini, &missing)) {
-      if (missing) return pexo_host::UsageError("", "option '" + word + "' needs a value");
+      if (missing) return UsageError("", "option '" + word + "' needs a value");
       continue;
     }
-    return pexo_host::UsageError("", "unknown option '" + word + "'");
+    return UsageError("", "unknown option '" + word + "'");
   }
-  if (at >= argc) return pexo_host::UsageError("", "no command given");
+  if (at >= argc) return UsageError("", "no command given");
   std::string command = argv[at];
   int count = argc - at;
   char** words = argv + at;
-  if (command == "info") return pexo_host::RunInfo(count, words, options);
-  if (command == "convert") return pexo_host::RunConvert(count, words, options);
-  if (command == "formats") return pexo_host::RunFormats(count, words, options);
-  if (command == "defaults") return pexo_host::RunDefaults(count, words, options);
-  if (command == "demo") return pexo_host::RunDemo(count, words, options);
+  if (command == "info") return RunInfo(count, words, options);
+  if (command == "convert") return RunConvert(count, words, options);
+  if (command == "formats") return RunFormats(count, words, options);
+  if (command == "defaults") return RunDefaults(count, words, options);
+  if (command == "demo") return RunDemo(count, words, options);
+  if (command == "panel") return RunPanel(count, words, options);
   if (command == "help") {
-    std::fputs(kUsage, stdout);
+    PrintUsage();
     return 0;
   }
-  return pexo_host::UsageError("", "unknown command '" + command + "'");
+  return UsageError("", "unknown command '" + command + "'");
 }
+
+}  // namespace pexo_host

@@ -9,17 +9,6 @@
 
 namespace pexo_host {
 
-// The folder part of a path ("." for a bare name).
-std::string FolderOf(const std::string& path);
-std::string BaseName(const std::string& path);
-// The name without its last extension ("a.b.wav" gives "a.b").
-std::string StemOf(const std::string& path);
-// The last extension without the dot, or "".
-std::string ExtensionOf(const std::string& path);
-
-// True when both names exist and are the same file.
-bool SameFile(const std::string& a, const std::string& b);
-
 // Why the folder cannot take outputs, or "" when it can.
 std::string CheckFolder(const std::string& folder);
 
@@ -27,7 +16,7 @@ std::string CheckFolder(const std::string& folder);
 std::string CheckOutput(const std::string& output, const std::vector<std::string>& inputs, bool replace);
 
 // A temporary file beside the output, registered for removal on a signal
-// until Discard or Keep.
+// until Discard or Keep (temporary_file_*.cpp).
 class TemporaryFile {
  public:
   TemporaryFile() = default;

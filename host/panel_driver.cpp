@@ -17,12 +17,17 @@ constexpr int kParentHeight = 120;
 
 PanelDriver::~PanelDriver() {
   // The panel is a child of the parent; both go, the panel first.
-  if (panel != nullptr) DestroyWindow(panel);
-  if (parent != nullptr) DestroyWindow(parent);
+  if (panel != nullptr && IsWindow(panel)) DestroyWindow(panel);
+  if (ownParent) DestroyWindow(parent);
 }
 
-bool PanelDriver::Open(const SinkRegistration* sink, const void* block, int size, std::string* error) {
-  parent = CreateWindowExA(0, "STATIC", "pexo-host", 0, 0, 0, kParentWidth, kParentHeight, nullptr, nullptr, nullptr, nullptr);
+bool PanelDriver::Open(const SinkRegistration* sink, const void* block, int size, std::string* error, HWND window) {
+  parent = window;
+  if (parent == nullptr) {
+    parent = CreateWindowExA(0, "STATIC", "pexo-host", 0, 0, 0, kParentWidth, kParentHeight, nullptr, nullptr,
+                             nullptr, nullptr);
+    ownParent = parent != nullptr;
+  }
   if (parent == nullptr) {
     *error = "cannot create a window for the configuration panel";
     return false;
@@ -35,9 +40,9 @@ bool PanelDriver::Open(const SinkRegistration* sink, const void* block, int size
   return true;
 }
 
-bool PanelDriver::OpenOnDefaults(const SinkRegistration* sink, std::string* error) {
+bool PanelDriver::OpenOnDefaults(const SinkRegistration* sink, std::string* error, HWND window) {
   const uint32_t tag = kSinkTypeTag;
-  return Open(sink, &tag, sizeof tag, error);
+  return Open(sink, &tag, sizeof tag, error, window);
 }
 
 std::vector<ListEntry> PanelDriver::Entries(int list) const {

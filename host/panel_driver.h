@@ -24,12 +24,15 @@ class PanelDriver {
   PanelDriver(const PanelDriver&) = delete;
   PanelDriver& operator=(const PanelDriver&) = delete;
 
-  // Opens the panel for the block. False with a reason when the parent
-  // window or the panel cannot be made.
-  bool Open(const SinkRegistration* sink, const void* block, int size, std::string* error);
+  // Opens the panel for the block, in window when given. False with a
+  // reason when the parent window or the panel cannot be made.
+  bool Open(const SinkRegistration* sink, const void* block, int size, std::string* error, HWND window = nullptr);
   // Opens the panel on a block of the tag alone, as for a writer without
   // settings: it starts from the stored defaults, else the built-in default.
-  bool OpenOnDefaults(const SinkRegistration* sink, std::string* error);
+  // With a window, the panel is its child, placed at the window's origin;
+  // else it is a hidden window's.
+  bool OpenOnDefaults(const SinkRegistration* sink, std::string* error, HWND window = nullptr);
+  HWND Panel() const { return panel; }
 
   std::vector<ListEntry> Entries(int list) const;
   // Index of the selected entry, or -1.
@@ -47,6 +50,7 @@ class PanelDriver {
 
  private:
   HWND parent = nullptr;
+  bool ownParent = false;  // made here, so destroyed here
   HWND panel = nullptr;
 };
 

@@ -25,7 +25,10 @@ struct Peaks {
 class HostPeakBuilder : public PeakBuilder {
  public:
   HostPeakBuilder(const char* path, int sampleRate, int channels);
-  ~HostPeakBuilder() override;
+#if PEXO_MSVC_TABLES
+  void* DeletingDestructor(unsigned flags) override { return DeleteFromSlot0(this, flags); }
+#endif
+  ~HostPeakBuilder();
   HostPeakBuilder(const HostPeakBuilder&) = delete;
   HostPeakBuilder& operator=(const HostPeakBuilder&) = delete;
 

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/file_system.h"
+
 namespace pexo_host {
 
 bool WritePeakFile(const Peaks& peaks, const std::string& path, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  // Binary: the same bytes on every platform.
+  std::FILE* file = OpenFile(path, "wb");
   if (file == nullptr) {
     *error = "cannot write peaks to " + path + ": " + std::strerror(errno);
     return false;

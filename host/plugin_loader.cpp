@@ -1,13 +1,10 @@
 // The plug-in loader and the host's registration mechanism.
 #include "host/plugin_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 
 #include "host/host_functions.h"
+#include "host/plugin_library.h"
 
 namespace pexo_host {
 namespace {
@@ -52,24 +49,16 @@ bool LoadedPlugin::RequireSink(std::string* error) const {
   return false;
 }
 
-std::string DefaultPluginPath() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "sarnic_pexo.so";
-  std::string full(path, static_cast<size_t>(length));
-  return full.substr(0, full.rfind('/') + 1) + "sarnic_pexo.so";
-}
+std::string DefaultPluginPath() { return ExecutableFolder() + kPluginFileName; }
 
 bool LoadPlugin(const std::string& path, LoadedPlugin* plugin, std::string* error) {
-  // dlopen searches the library path for a bare name; a host loads a file.
-  std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string reason;
+  void* library = OpenPluginLibrary(path, &reason);
   if (library == nullptr) {
-    const char* reason = dlerror();
-    *error = "cannot load plug-in " + path + ": " + (reason != nullptr ? reason : "unknown error");
+    *error = "cannot load plug-in " + path + ": " + reason;
     return false;
   }
-  void* entryAddress = dlsym(library, "SarnicPluginEntry");
+  void* entryAddress = FindPluginSymbol(library, "SarnicPluginEntry");
   if (entryAddress == nullptr) {
     *error = path + " is not a plug-in: it exports no SarnicPluginEntry";
     return false;

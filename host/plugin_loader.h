@@ -1,4 +1,4 @@
-// Loading the plug-in as a host does: dlopen by path, SarnicPluginEntry with
+// Loading the plug-in as a host does: the library by path, SarnicPluginEntry with
 // this host's PluginHostInfo, and the records it registers.
 #pragma once
 
@@ -21,7 +21,8 @@ struct LoadedPlugin {
   bool RequireSink(std::string* error) const;
 };
 
-// sarnic_pexo.so in the folder of the running executable.
+// The plug-in's file (sarnic_pexo.so, .dll) in the folder of the running
+// executable.
 std::string DefaultPluginPath();
 
 // Loads the plug-in and runs its entry. On failure returns false with a

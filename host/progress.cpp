@@ -1,11 +1,10 @@
 // ProgressBar: one line, redrawn in place with a carriage return.
 #include "host/progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
+
+#include "host/terminal.h"
 
 namespace pexo_host {
 
@@ -16,9 +15,8 @@ void ProgressBar::Show(double fraction, const std::string& label) {
   last = now;
   if (!(fraction >= 0.0)) fraction = 0.0;
   if (fraction > 1.0) fraction = 1.0;
-  int columns = 80;
-  winsize size;
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) columns = size.ws_col;
+  int columns = TerminalColumns();
+  if (columns <= 20) columns = 80;
   std::string text = " " + label;
   int width = columns - 8 - static_cast<int>(text.size());
   if (width > 50) width = 50;

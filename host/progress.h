@@ -8,7 +8,8 @@ namespace pexo_host {
 
 class ProgressBar {
  public:
-  // enabled is typically isatty(2); a disabled bar draws nothing.
+  // enabled is typically ErrorStreamIsTerminal(); a disabled bar draws
+  // nothing.
   explicit ProgressBar(bool enabled) : enabled(enabled) {}
   ~ProgressBar() { Clear(); }
   ProgressBar(const ProgressBar&) = delete;

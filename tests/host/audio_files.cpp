@@ -1,40 +1,11 @@
 // Test files, made and checked with libsndfile.
 #include "tests/host/audio_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace host_test {
-namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return;
-  if (S_ISDIR(status.st_mode)) {
-    for (const std::string& name : FolderNames(path)) RemoveTree(path + "/" + name);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
-}  // namespace
-
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  path = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/pexo-host-test-XXXXXX";
-  if (mkdtemp(&path[0]) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-}
-
-TempFolder::~TempFolder() { RemoveTree(path); }
-
 std::vector<double> Tones(int64_t frames, int channels, int rate) {
   const double pi = std::acos(-1.0);
   std::vector<double> samples(static_cast<size_t>(frames * channels));
@@ -84,29 +55,6 @@ std::string FileBytes(const std::string& path) {
 void PutFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
-}
-
-bool Exists(const std::string& path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* directory = opendir(folder.c_str());
-  if (directory == nullptr) return names;
-  while (dirent* entry = readdir(directory)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(directory);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-RunResult HostTest::Host(const std::vector<std::string>& arguments, RunOptions options) {
-  options.environment.insert(options.environment.begin(), "XDG_CONFIG_HOME=" + (folder / "config"));
-  return RunHost(arguments, options);
 }
 
 }  // namespace host_test

@@ -1,6 +1,8 @@
 // Test files: a private folder per test, audio made and read with
 // libsndfile directly (independently of the plug-in), and a fixture that
-// runs pexo-host with its configuration inside that folder.
+// runs pexo-host with its configuration inside that folder. What touches
+// the file system by name is in test_folders_posix.cpp and
+// test_folders_win32.cpp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +22,8 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::string& Path() const { return path; }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  // A name inside, "/" in name written as the platform's separator.
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path;
@@ -46,9 +49,20 @@ void PutFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 // Names in the folder, without "." and "..".
 std::vector<std::string> FolderNames(const std::string& folder);
+// Fail the test when they cannot.
+void MakeFolder(const std::string& path);
+void RemoveFile(const std::string& path);
+void RemoveFolder(const std::string& path);  // an empty one
+void MakeHardLink(const std::string& existing, const std::string& link);
+// A file the host made has the permissions any new file gets (not those
+// of a private temporary).
+void ExpectUsualPermissions(const std::string& path);
+// The system's reason for a missing file, as pexo-host prints it.
+extern const char kNoSuchFile[];
 
-// A test with a private folder; pexo-host runs with XDG_CONFIG_HOME there,
-// so that no test sees another's (or the user's) stored defaults.
+// A test with a private folder; pexo-host runs with its configuration
+// folder there (XDG_CONFIG_HOME, on Windows APPDATA), so that no test sees
+// another's (or the user's) stored defaults.
 class HostTest : public ::testing::Test {
  protected:
   RunResult Host(const std::vector<std::string>& arguments, RunOptions options = {});

@@ -1,11 +1,9 @@
 // pexo-host convert: files through the plug-in's decoder and writer, with
-// the panel's settings; errors per file; parallel runs; peaks.
+// the panel's settings; errors per file; peaks. (What only POSIX has, other
+// programs, worker processes, modes and links: convert_posix_tests.cpp.)
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "tests/host/audio_files.h"
@@ -16,40 +14,6 @@ namespace {
 using ConvertTest = HostTest;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-TEST_F(ConvertTest, AnotherProgramsFileGoesToFlacAndBackUnchanged) {
-  if (!HaveProgram("sox")) GTEST_SKIP() << "sox is not installed";
-  const std::string original = folder / "sox.wav";
-  RunResult made = RunProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", original, "synth", "1.5", "sine",
-                               "440", "sine", "660", "gain", "-3"});
-  ASSERT_EQ(made.exitCode, 0) << made.err;
-
-  RunResult toFlac = Host({"convert", original, "-o", folder / "sox.flac"});
-  ASSERT_EQ(toFlac.exitCode, 0) << toFlac.err;
-  EXPECT_TRUE(Contains(toFlac.out, original + " -> " + (folder / "sox.flac") + ": FLAC")) << toFlac.out;
-  EXPECT_TRUE(Contains(toFlac.out, "0:01.500 (66150 frames)")) << toFlac.out;
-  RunResult back = Host({"convert", folder / "sox.flac", "-d", folder / "back", "--format", "wav"},
-                        {});
-  EXPECT_EQ(back.exitCode, 1) << "the folder does not exist yet";
-  EXPECT_TRUE(Contains(back.err, (folder / "back") + ": no such folder")) << back.err;
-  ASSERT_EQ(mkdir((folder / "back").c_str(), 0755), 0);
-  back = Host({"convert", folder / "sox.flac", "-d", folder / "back", "--format", "wav"});
-  ASSERT_EQ(back.exitCode, 0) << back.err;
-
-  Audio source, flac, wav;
-  ASSERT_TRUE(ReadFile(original, &source));
-  ASSERT_TRUE(ReadFile(folder / "sox.flac", &flac));
-  ASSERT_TRUE(ReadFile(folder / "back/sox.wav", &wav));
-  EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16) << "the encoding is kept across the format change";
-  EXPECT_EQ(wav.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
-  EXPECT_EQ(flac.channels, 2);
-  EXPECT_EQ(flac.rate, 44100);
-  ASSERT_EQ(flac.Frames(), source.Frames());
-  ASSERT_EQ(wav.Frames(), source.Frames());
-  EXPECT_EQ(flac.samples, source.samples);
-  EXPECT_EQ(wav.samples, source.samples);
-  EXPECT_EQ(FolderNames(folder / "back"), std::vector<std::string>{"sox.wav"}) << "no temporary file is left";
-}
 
 TEST_F(ConvertTest, PanelOptionsChooseTheFile) {
   WriteFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, Tones(4800, 2, 48000));
@@ -74,12 +38,46 @@ TEST_F(ConvertTest, PanelOptionsChooseTheFile) {
     ASSERT_TRUE(ReadFile(folder / item.output, &written)) << item.output;
     EXPECT_EQ(written.format, item.format) << item.output;
     EXPECT_EQ(written.Frames(), 4800) << item.output;
-    // A new file's usual permissions, not those of a private temporary.
-    struct stat status;
-    mode_t mask = umask(0);
-    umask(mask);
-    ASSERT_EQ(stat((folder / item.output).c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << item.output;
+    ExpectUsualPermissions(folder / item.output);
+  }
+}
+
+// Between formats, every sample comes back as the input held it where the
+// output keeps the input's bits, within the quantisation or the codec's
+// error where it does not.
+TEST_F(ConvertTest, SamplesSurviveBetweenFormats) {
+  struct Case {
+    int inputFormat;
+    std::string input, output;
+    std::vector<std::string> options;
+    double largestError;  // against the input as libsndfile reads it
+  };
+  const Case cases[] = {
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "a.wav", "a.flac", {}, 0.0},
+      {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "b.flac", "b.wav", {}, 0.0},
+      {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "c.aiff", "c.caf", {"--encoding", "Signed 24 bit PCM"}, 0.0},
+      {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "d.wav", "d.w64", {}, 0.0},
+      {SF_FORMAT_CAF | SF_FORMAT_DOUBLE, "e.caf", "e.au", {"--encoding", "Signed 16 bit PCM"}, 0.5 / 32768},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "f.wav", "f.oga", {"--encoding", "Vorbis", "--quality", "0.9"}, 0.05},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.output);
+    WriteFile(folder / item.input, item.inputFormat, 2, 44100, Tones(22050, 2, 44100));
+    std::vector<std::string> arguments = {"convert", folder / item.input, "-o", folder / item.output};
+    arguments.insert(arguments.end(), item.options.begin(), item.options.end());
+    RunResult result = Host(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Audio input, output;
+    ASSERT_TRUE(ReadFile(folder / item.input, &input));
+    ASSERT_TRUE(ReadFile(folder / item.output, &output));
+    ASSERT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 44100);
+    ASSERT_EQ(output.Frames(), input.Frames());
+    double largest = 0;
+    for (size_t i = 0; i < input.samples.size(); ++i) {
+      largest = std::max(largest, std::fabs(output.samples[i] - input.samples[i]));
+    }
+    EXPECT_LE(largest, item.largestError);
   }
 }
 
@@ -87,16 +85,16 @@ TEST_F(ConvertTest, FailuresNameTheFileAndLeaveNothing) {
   const std::string input = folder / "in.wav";
   WriteFile(input, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, Tones(4410, 2, 44100));
   PutFile(folder / "notes.txt", "not audio\n");
-  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
+  MakeFolder(folder / "out");
   PutFile(folder / "out/taken.flac", "keep me");
-  ASSERT_EQ(link(input.c_str(), (folder / "hardlink.wav").c_str()), 0);
+  MakeHardLink(input, folder / "hardlink.wav");
   const std::string inputBytes = FileBytes(input);
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
   };
   const Case cases[] = {
-      {{"convert", folder / "missing.wav", "-d", folder / "out"}, "missing.wav: cannot open: No such file"},
+      {{"convert", folder / "missing.wav", "-d", folder / "out"}, std::string("missing.wav: cannot open: ") + kNoSuchFile},
       {{"convert", folder / "notes.txt", "-d", folder / "out"}, "notes.txt: not an audio file libsndfile can read"},
       {{"convert", input, "-o", folder / "nowhere/x.flac"}, "nowhere does not exist"},
       {{"convert", input, "-d", folder / "notes.txt"}, "notes.txt: not a folder"},
@@ -135,49 +133,6 @@ TEST_F(ConvertTest, PluginDiagnosticsPassThroughUnchanged) {
   EXPECT_FALSE(Exists(folder / "gsm.wav"));
 }
 
-TEST_F(ConvertTest, OneBadFileDoesNotStopTheOthers) {
-  WriteFile(folder / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, Tones(800, 1, 8000));
-  WriteFile(folder / "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, Tones(900, 1, 8000));
-  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
-  RunResult result =
-      Host({"convert", folder / "a.wav", folder / "missing.wav", folder / "b.wav", "-d", folder / "out", "--format",
-            "flac", "-j", "2"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(Contains(result.err, "missing.wav: cannot open")) << result.err;
-  EXPECT_EQ(FolderNames(folder / "out"), (std::vector<std::string>{"a.flac", "b.flac"}));
-}
-
-TEST_F(ConvertTest, ParallelRunsWriteTheSameBytesAsSerialOnes) {
-  std::vector<std::string> inputs;
-  for (int i = 0; i < 5; ++i) {
-    std::string path = folder / ("in" + std::to_string(i) + ".wav");
-    int channels = 1 + i % 3;
-    WriteFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, channels, 44100, Tones(20000 + 7919 * i, channels, 44100));
-    inputs.push_back(path);
-  }
-  std::string outputs[2];
-  std::string folders[2] = {folder / "serial", folder / "parallel"};
-  const char* jobs[2] = {"1", "2"};
-  for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(mkdir(folders[run].c_str(), 0755), 0);
-    std::vector<std::string> arguments = {"convert", "-d", folders[run], "--format", "flac", "-j", jobs[run]};
-    arguments.insert(arguments.begin() + 1, inputs.begin(), inputs.end());
-    RunResult result = Host(arguments);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    // The same report, in input order, whatever finished first.
-    std::string report = result.out;
-    for (size_t at; (at = report.find(folders[run])) != std::string::npos;) report.replace(at, folders[run].size(), "DIR");
-    outputs[run] = report;
-  }
-  EXPECT_EQ(outputs[0], outputs[1]);
-  std::vector<std::string> names = FolderNames(folders[0]);
-  ASSERT_EQ(names.size(), 5u);
-  EXPECT_EQ(FolderNames(folders[1]), names);
-  for (const std::string& name : names) {
-    EXPECT_EQ(FileBytes(folders[0] + "/" + name), FileBytes(folders[1] + "/" + name)) << name;
-  }
-}
-
 TEST_F(ConvertTest, PeaksAreTheMinimaAndMaximaOfTheWrittenSamples) {
   const int frames = 1000, channels = 2, perPeak = 256;
   WriteFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 8000, Tones(frames, channels, 8000));
@@ -213,57 +168,6 @@ TEST_F(ConvertTest, PeaksAreTheMinimaAndMaximaOfTheWrittenSamples) {
       EXPECT_NEAR(readHigh, high, 1e-6) << "peak " << peak << " channel " << channel;
     }
   }
-}
-
-TEST_F(ConvertTest, NamesFromOneCharacterToTheLongestLegalOneWork) {
-  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
-  // Short input names, relative to the working folder: the plug-in takes
-  // no name under five characters, so the host must lengthen them.
-  for (const std::string name : {"x", "ab"}) {
-    WriteFile(folder / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, Tones(800, 1, 8000));
-    RunOptions options;
-    options.workingDirectory = folder.Path();
-    RunResult result = Host({"convert", name, "-d", "out", "--format", "wav"}, options);
-    ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
-    Audio written;
-    EXPECT_TRUE(ReadFile(folder / ("out/" + name + ".wav"), &written)) << name;
-    EXPECT_EQ(written.Frames(), 800) << name;
-  }
-  // Output and peaks names at the file system's limit: their temporaries
-  // must not be longer.
-  long longest = pathconf(folder.Path().c_str(), _PC_NAME_MAX);
-  ASSERT_GT(longest, 20);
-  const std::string output = std::string(static_cast<size_t>(longest) - 4, 'n') + ".wav";
-  const std::string peaks = std::string(static_cast<size_t>(longest) - 6, 'p') + ".peaks";
-  RunResult result = Host({"convert", folder / "x", "-o", folder / ("out/" + output), "--peaks",
-                           folder / ("out/" + peaks)});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  Audio written;
-  EXPECT_TRUE(ReadFile(folder / ("out/" + output), &written));
-  EXPECT_TRUE(Exists(folder / ("out/" + peaks)));
-  EXPECT_EQ(FolderNames(folder / "out").size(), 4u) << "x.wav, ab.wav, the output and its peaks; no temporary";
-}
-
-TEST_F(ConvertTest, ForceKeepsTheModeAndReplacesALinkNotItsTarget) {
-  WriteFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, Tones(800, 1, 8000));
-  PutFile(folder / "old.wav", "old");
-  ASSERT_EQ(chmod((folder / "old.wav").c_str(), 0604), 0);
-  RunResult result = Host({"convert", folder / "in.wav", "-o", folder / "old.wav", "-f"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  struct stat status;
-  ASSERT_EQ(stat((folder / "old.wav").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0604u) << "the replaced file's mode is kept";
-
-  PutFile(folder / "target.wav", "the link's target");
-  ASSERT_EQ(symlink((folder / "target.wav").c_str(), (folder / "link.wav").c_str()), 0);
-  result = Host({"convert", folder / "in.wav", "-o", folder / "link.wav", "-f"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  ASSERT_EQ(lstat((folder / "link.wav").c_str(), &status), 0);
-  EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link is replaced by the new file";
-  EXPECT_EQ(FileBytes(folder / "target.wav"), "the link's target");
-  RunResult help = Host({"convert", "--help"});
-  EXPECT_TRUE(Contains(help.out, "keeps the old one's permission bits")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "symbolic link is replaced by the file itself")) << help.out;
 }
 
 // With no --encoding the output keeps the input's sample format where the
@@ -310,8 +214,8 @@ TEST_F(ConvertTest, KeepsTheInputsSampleFormatAndSaysWhenBitsAreLost) {
   for (const Case& item : cases) {
     std::string name = item.output;
     SCOPED_TRACE(name);
-    ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
-    unlink(IniPath().c_str());
+    MakeFolder(folder / "out");
+    if (Exists(IniPath())) RemoveFile(IniPath());
     if (!item.stored.empty()) {
       std::vector<std::string> store = {"defaults"};
       store.insert(store.end(), item.stored.begin(), item.stored.end());
@@ -331,8 +235,8 @@ TEST_F(ConvertTest, KeepsTheInputsSampleFormatAndSaysWhenBitsAreLost) {
     } else {
       EXPECT_TRUE(Contains(result.err, item.warning)) << result.err;
     }
-    for (const std::string& left : FolderNames(folder / "out")) unlink((folder / ("out/" + left)).c_str());
-    ASSERT_EQ(rmdir((folder / "out").c_str()), 0);
+    for (const std::string& left : FolderNames(folder / "out")) RemoveFile(folder / ("out/" + left));
+    RemoveFolder(folder / "out");
   }
 }
 
@@ -355,13 +259,13 @@ TEST_F(ConvertTest, AnExtensionThatNamesNoFormatIsAUsageError) {
 // as a separate ._NAME file) is refused, and nothing is left behind.
 TEST_F(ConvertTest, WhatLibsndfileCannotWriteIsAvoidedOrRefused) {
   WriteFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, Tones(4800, 1, 48000));
-  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
+  MakeFolder(folder / "out");
   RunResult first = Host({"convert", folder / "in.wav", "-o", folder / "out/a.m1a"});
   ASSERT_EQ(first.exitCode, 0) << "MPEG's first encoding, Layer I, gives way to Layer III: " << first.err;
   Audio written;
   ASSERT_TRUE(ReadFile(folder / "out/a.m1a", &written));
   EXPECT_EQ(written.format, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
-  unlink((folder / "out/a.m1a").c_str());
+  RemoveFile(folder / "out/a.m1a");
   struct Case {
     std::vector<std::string> options;
     std::string message;

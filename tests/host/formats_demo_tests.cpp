@@ -1,7 +1,6 @@
 // pexo-host formats lists what the panel offers; pexo-host demo writes and
 // reads back its test signal.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
@@ -35,7 +34,7 @@ TEST_F(FormatsTest, ListsEveryMajorFormatOfLibsndfile) {
 }
 
 TEST_F(DemoTest, WritesAndReadsBackEachFormat) {
-  ASSERT_EQ(mkdir((folder / "demo").c_str(), 0755), 0);
+  MakeFolder(folder / "demo");
   RunResult result = Host({"demo", "-d", folder / "demo"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   struct Row {

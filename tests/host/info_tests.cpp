@@ -1,6 +1,8 @@
 // pexo-host info: the decoder's properties text, and one-line errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/host/audio_files.h"
 
 namespace host_test {
@@ -54,7 +56,7 @@ TEST_F(InfoTest, UnreadableFilesGetOneLineEachAndStatusOne) {
   struct Case {
     std::string path, reason;
   };
-  const Case cases[] = {{folder / "missing.wav", "cannot open: No such file or directory"},
+  const Case cases[] = {{folder / "missing.wav", std::string("cannot open: ") + kNoSuchFile},
                         {folder / "notes.txt", "not an audio file libsndfile can read"},
                         {folder.Path(), "cannot open: it is a folder"}};
   std::vector<std::string> arguments = {"info"};

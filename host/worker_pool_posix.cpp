@@ -1,9 +1,11 @@
-// RunWorkers: fork, collect, print in order, and stop cleanly on a signal.
-// StopSignals holds the run's signal handling; Pool the loop, in its steps.
+// RunWorkers on POSIX: fork, collect, print in order, and stop cleanly on a
+// signal. StopSignals holds the run's signal handling; Pool the loop, in its
+// steps.
 #include "host/worker_pool.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -25,7 +27,20 @@ constexpr char kTemporaryMessage = 'T';
 
 int wakeUp[2] = {-1, -1};  // the signal handler's pipe to the main loop
 volatile sig_atomic_t interruption = 0;
-WorkerLink* currentLink = nullptr;  // in a worker: its link
+
+// A worker's link to its parent: messages on a pipe.
+class PipeLink : public WorkerLink {
+ public:
+  explicit PipeLink(int descriptor) : descriptor(descriptor) {}
+  void Progress(int64_t done, int64_t total) override;
+  void EndProgress() override {}  // the parent clears its bar before it prints
+  void Temporary(const char* path);
+
+ private:
+  int descriptor;
+};
+
+PipeLink* currentLink = nullptr;  // in a worker: its link
 
 void NoteSignal(int signalNumber) {
   if (interruption == 0) interruption = signalNumber;
@@ -120,7 +135,7 @@ void ReadLinkMessages(Worker& worker) {
     close(pipes[i][0]);
     if (i < 2) close(pipes[i][1]);
   }
-  WorkerLink link(pipes[2][1]);
+  PipeLink link(pipes[2][1]);
   currentLink = &link;
   ObserveTemporaries(&ReportTemporary);
   int status = task(index, link);
@@ -212,9 +227,7 @@ int Reap(Worker& worker) {
   return result;
 }
 
-}  // namespace
-
-void WorkerLink::Progress(int64_t done, int64_t total) {
+void PipeLink::Progress(int64_t done, int64_t total) {
   char message[1 + 16];
   message[0] = kProgressMessage;
   int64_t values[2] = {done, total};
@@ -222,15 +235,13 @@ void WorkerLink::Progress(int64_t done, int64_t total) {
   WriteAll(descriptor, message, sizeof message);
 }
 
-void WorkerLink::Temporary(const char* path) {
+void PipeLink::Temporary(const char* path) {
   uint32_t length = static_cast<uint32_t>(std::strlen(path));
   std::string message(1, kTemporaryMessage);
   message.append(reinterpret_cast<const char*>(&length), sizeof length);
   message.append(path, length);
   WriteAll(descriptor, message.data(), message.size());
 }
-
-namespace {
 
 // For the length of a run: SIGINT, SIGTERM and SIGHUP note the signal and
 // wake the loop through a pipe; SIGPIPE is ignored, so that a reader that
@@ -431,6 +442,17 @@ void Pool::PrintTheRest() {
 }
 
 }  // namespace
+
+int LargestJobCount() { return kMaxJobs; }
+
+int DefaultJobCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return count < kMaxJobs ? count : kMaxJobs;
+  }
+  return 1;
+}
 
 int RunWorkers(size_t count, int parallel, const std::function<int(size_t, WorkerLink&)>& task,
                ProgressBar& bar) {

@@ -1,4 +1,4 @@
-// The default ini path, from the XDG configuration folder.
+// The default ini path on POSIX, from the XDG configuration folder.
 #include "host/ini_path.h"
 
 #include <pwd.h>
@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 namespace pexo_host {
+
+const char kDefaultIniDescription[] =
+    "$XDG_CONFIG_HOME/pexo-host/host.ini,\n                  else ~/.config/pexo-host/host.ini";
 
 std::string DefaultIniPath() {
   const char* configHome = std::getenv("XDG_CONFIG_HOME");

@@ -1,14 +1,14 @@
-// The signal-time removal of temporary files. The handler only calls
-// async-signal-safe functions (unlink, _exit) on fixed storage.
+// The signal-time removal of temporary files on POSIX. The handler only
+// calls async-signal-safe functions (unlink, _exit) on fixed storage.
 #include "host/cleanup.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <initializer_list>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 
 namespace pexo_host {
 namespace {
@@ -33,6 +33,22 @@ void InstallCleanupHandlers() {
   action.sa_handler = &RemoveAndExit;
   sigfillset(&action.sa_mask);  // one cleanup at a time
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
+StopsHeld::StopsHeld() {
+  static_assert(sizeof saved >= sizeof(sigset_t), "room for a signal mask");
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signalNumber);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  std::memcpy(saved, &before, sizeof before);
+}
+
+StopsHeld::~StopsHeld() {
+  sigset_t before;
+  std::memcpy(&before, saved, sizeof before);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 int RememberTemporary(const char* path) {

@@ -1,4 +1,4 @@
-// RunHost and friends: fork and exec with the outputs in files.
+// RunHost and friends on POSIX: fork and exec with the outputs in files.
 #include "tests/host/host_runner.h"
 
 #include <fcntl.h>
