@@ -8,34 +8,39 @@ namespace {
 // Stack room for one bounded chunk: 8 KiB.
 constexpr int kChunkSamples = 1024;
 
-bool InFullScale(double sample) { return sample >= -1.0 && sample <= 1.0; }  // false for NaN
+// A Vorbis sample far above any real over, far below what overflows.
+constexpr double kVorbisBound = 1000.0;
 
-double Bounded(double sample) {
-  if (sample > 1.0) return 1.0;
-  if (sample < -1.0) return -1.0;
+bool Within(double sample, double bound) { return sample >= -bound && sample <= bound; }  // false for NaN
+
+double Bounded(double sample, double bound) {
+  if (sample > bound) return bound;
+  if (sample < -bound) return -bound;
   return sample == sample ? sample : 0.0;
 }
 
 }  // namespace
 
-bool NeedsBoundedSamples(int formatWord) {
+double SampleBound(int formatWord) {
   switch (formatWord & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_ULAW:
     case SF_FORMAT_ALAW:
     case SF_FORMAT_MPEG_LAYER_III:
-      return true;
+      return 1.0;
+    case SF_FORMAT_VORBIS:
+      return kVorbisBound;
     default:
-      return false;
+      return 0.0;
   }
 }
 
-sf_count_t WriteBoundedSamples(SNDFILE* file, const double* samples, sf_count_t count, int channels) {
+sf_count_t WriteBoundedSamples(SNDFILE* file, double bound, const double* samples, sf_count_t count, int channels) {
   sf_count_t first = 0;
-  while (first < count && InFullScale(samples[first])) ++first;
+  while (first < count && Within(samples[first], bound)) ++first;
   if (first >= count) return SndfileApi.sf_write_double(file, samples, count);
   return WriteConverted<kChunkSamples>(file, samples, count, channels,
-                                       [](const double* from, double* to, sf_count_t length) {
-                                         for (sf_count_t i = 0; i < length; ++i) to[i] = Bounded(from[i]);
+                                       [bound](const double* from, double* to, sf_count_t length) {
+                                         for (sf_count_t i = 0; i < length; ++i) to[i] = Bounded(from[i], bound);
                                        });
 }
 

@@ -5,8 +5,11 @@
 // for [-1, 1], so a larger value reads past the table (a wrong code, or a
 // crash from about 50 on); the MPEG layer III encoder aborts on values that
 // are not finite or very large. For these three the writer limits samples
-// to [-1, 1] and turns NaN into 0; every other encoding takes the block as
-// it is.
+// to [-1, 1]. The Vorbis encoder turns what NaN, an infinity or a value of
+// about 1e10 or more becomes in its psychoacoustic model into an int that
+// cannot hold it (measured clean up to 1e8), so Vorbis samples are limited
+// to [-1000, 1000], which keeps any real over. NaN becomes 0 in all four;
+// every other encoding takes the block as it is.
 //
 // Rates: opening an MPEG layer III file at a rate MPEG does not have fails
 // and leaks the encoder's state (some 220 KiB) inside libsndfile, and the
@@ -19,14 +22,15 @@
 
 #include "binding/sndfile_api.h"
 
-// True for the subtypes of the format word that need bounded samples.
-bool NeedsBoundedSamples(int formatWord);
+// The largest magnitude the format word's encoder takes, or 0 when it
+// takes any sample.
+double SampleBound(int formatWord);
 
 // Writes count samples of channels-sample frames as sf_write_double does and
-// returns what it returns. A block whose samples all lie in [-1, 1] goes to
-// libsndfile untouched; one that does not goes through a bounded copy, a
-// stack block at a time. The caller's block is never changed.
-sf_count_t WriteBoundedSamples(SNDFILE* file, const double* samples, sf_count_t count, int channels);
+// returns what it returns. A block whose samples all lie in [-bound, bound]
+// goes to libsndfile untouched; one that does not goes through a bounded
+// copy, a stack block at a time. The caller's block is never changed.
+sf_count_t WriteBoundedSamples(SNDFILE* file, double bound, const double* samples, sf_count_t count, int channels);
 
 // False when opening a file of this format word at this rate would fail
 // after a leak, or crash.

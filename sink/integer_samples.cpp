@@ -144,7 +144,8 @@ const char* IntegerEncodingFault(int formatWord, int channels) {
         return "libsndfile cannot write 12 bit DWVW in AIFF: it takes no samples";
       break;
     case SF_FORMAT_PCM_24:
-      // Blocks of 10 frames that only add up for 1, 2, 4, 8, 16... channels.
+      // libsndfile passes doubles to its 24-bit PAF packer in chunks of 2048
+      // samples, which cut frames apart unless the channel count divides 2048.
       if ((formatWord & SF_FORMAT_TYPEMASK) == SF_FORMAT_PAF && channels > 0 && (channels & (channels - 1)) != 0)
         return "libsndfile cannot write 24 bit PAF with a channel count that is not a power of two: the samples "
                "come back wrong and short";

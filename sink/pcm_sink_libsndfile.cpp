@@ -72,7 +72,7 @@ PCM_sink_libsndfile::PCM_sink_libsndfile(const char* fileNameArgument, const voi
   }
   if (fileHandle != nullptr) frameLimit = FrameLimit(formatWord, channelCount);
   integerSamples = IntegerSamplesFor(formatWord);
-  boundedSamples = NeedsBoundedSamples(formatWord);
+  sampleBound = SampleBound(formatWord);
   PrepareIntegerWrites(fileHandle, integerSamples);
 
   // Compression level first, then VBR quality, which libsndfile maps onto
@@ -144,12 +144,12 @@ int64_t PCM_sink_libsndfile::WriteBlock(double** buffers, int frameCount, int bl
   // Past what its header can describe the file would read back wrong: the
   // write stops there, short.
   values = ValuesWithinLimit(values, channelCount, framesWritten, frameLimit);
-  // u-law, A-law and MPEG layer III take nothing beyond full scale; the
-  // block itself is still never changed.
+  // u-law, A-law and MPEG layer III take nothing beyond full scale, Vorbis
+  // nothing far beyond it; the block itself is still never changed.
   int64_t written =
       integerSamples.bits != 0 ? WriteIntegerSamples(fileHandle, integerSamples, interleaved, values, channelCount)
-      : boundedSamples ? WriteBoundedSamples(fileHandle, interleaved, values, channelCount)
-                                        : SndfileApi.sf_write_double(fileHandle, interleaved, values);
+      : sampleBound > 0.0      ? WriteBoundedSamples(fileHandle, sampleBound, interleaved, values, channelCount)
+                               : SndfileApi.sf_write_double(fileHandle, interleaved, values);
   // libsndfile's VOX ADPCM encoder counts one value more than an odd block
   // holds; the host hears of no more values than it gave.
   if (written > values) written = values;

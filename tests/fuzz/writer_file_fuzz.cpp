@@ -38,6 +38,7 @@ constexpr int64_t kMaxSamples = 1 << 18;  // per file, over all channels
 constexpr int kMaxSegments = 24;
 constexpr int kPadding = 8192;  // frames a block codec or a lossy codec may add at the end
 constexpr int kSdsPacket = 60;  // SDS may lose a last partial packet of fewer frames
+constexpr double kLargestOver = 1000.0;  // the most any encoding is handed
 
 // How the read-back samples must relate to the written ones.
 enum class Keeps {
@@ -122,7 +123,8 @@ double StoredInteger(double x, int bits) {
   return std::nearbyint(scaled) / full;
 }
 
-void CheckSample(const Encoding& encoding, double written, double read, int bits) {
+// loudest: the largest magnitude the writer passes on, for kShape.
+void CheckSample(const Encoding& encoding, double written, double read, int bits, double loudest) {
   switch (encoding.keeps) {
     case Keeps::kIntegers: {
       // Within half a step of the written value (ties may go either way),
@@ -157,7 +159,7 @@ void CheckSample(const Encoding& encoding, double written, double read, int bits
       if (std::fabs(written) <= 1.0) FUZZ_CHECK(std::fabs(read - written) <= 1.0 / 32);
       break;
     case Keeps::kShape:
-      FUZZ_CHECK(std::isfinite(read) && std::fabs(read) <= 8.0);
+      FUZZ_CHECK(std::isfinite(read) && std::fabs(read) <= 8.0 * loudest);
       break;
   }
 }
@@ -187,6 +189,12 @@ void ReadBack(const StartedPlugin& plugin, const std::string& path, int32_t form
   FuzzContext("reading back format 0x%08x, %d channels at %d Hz, %lld frames written",
               static_cast<unsigned>(formatWord), channels, rate, static_cast<long long>(frames));
   const Encoding encoding = EncodingOf(formatWord & SF_FORMAT_SUBMASK);
+  // Full scale, or the loudest finite sample up to the writer's bound for
+  // the encodings that take overs (Vorbis: 1000).
+  double loudest = 1.0;
+  for (double x : taken) {
+    if (std::isfinite(x)) loudest = std::max(loudest, std::min(std::fabs(x), kLargestOver));
+  }
   const bool sds = (formatWord & SF_FORMAT_TYPEMASK) == SF_FORMAT_SDS;
   const int64_t checked = sds ? frames - kSdsPacket : frames;
   std::vector<double> chunk(static_cast<size_t>(4096) * static_cast<size_t>(channels));
@@ -200,9 +208,9 @@ void ReadBack(const StartedPlugin& plugin, const std::string& path, int32_t form
         const double read = chunk[static_cast<size_t>(i * channels + c)];
         const int64_t frame = done + i;
         if (frame < checked && encoding.keeps != Keeps::kShape) {
-          CheckSample(encoding, taken[static_cast<size_t>(frame * channels + c)], read, encoding.bits);
+          CheckSample(encoding, taken[static_cast<size_t>(frame * channels + c)], read, encoding.bits, loudest);
         } else if (encoding.keeps == Keeps::kShape || frame >= frames) {
-          CheckSample({Keeps::kShape, 0}, 0.0, read, 0);
+          CheckSample({Keeps::kShape, 0}, 0.0, read, 0, loudest);
         }
       }
     }

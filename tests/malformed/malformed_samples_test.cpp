@@ -1,7 +1,9 @@
 // Samples no encoder should see, written through the plug-in's writer: NaN,
 // infinities and values far beyond full scale into the encodings that have
-// nothing beyond it. The writer survives, leaves the host's block as it was,
-// and the file holds saturated samples where the values were out of range.
+// nothing beyond it, and into Vorbis, which takes overs but not values its
+// model overflows on. The writer survives, leaves the host's block as it
+// was, and the file holds saturated samples where the values were out of
+// range (Vorbis: sane ones, within its bound).
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -32,7 +34,8 @@ const Sample kSamples[] = {{kNaN, 0.0},    {kInfinity, 1.0}, {-kInfinity, -1.0},
 struct Encoding {
   const char* name;
   int32_t formatWord;
-  bool exact;  // whether each sample's value survives encoding, to a step
+  bool exact;    // whether each sample's value survives encoding, to a step
+  double bound;  // no sample read back is larger (a lossy codec's ringing included)
 };
 
 class OutOfRangeSamples : public testing::TestWithParam<Encoding> {};
@@ -66,15 +69,20 @@ TEST_P(OutOfRangeSamples, AreBoundedAndTheBlockIsLeftAlone) {
   sf_count_t count = sf_readf_double(file, read.data(), static_cast<sf_count_t>(read.size()));
   sf_close(file);
   EXPECT_GT(count, 0);
+  for (sf_count_t i = 0; i < count; ++i) {
+    ASSERT_TRUE(std::isfinite(read[static_cast<size_t>(i)]) && std::fabs(read[static_cast<size_t>(i)]) <= GetParam().bound)
+        << "frame " << i << ": " << read[static_cast<size_t>(i)];
+  }
   if (!GetParam().exact) return;
   ASSERT_EQ(count, frames);
   for (size_t i = 0; i < std::size(kSamples); ++i)
     EXPECT_NEAR(read[i], kSamples[i].readBack, 0.04) << "sample " << kSamples[i].written;
 }
 
-const Encoding kEncodings[] = {{"ULaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, true},
-                               {"ALaw", SF_FORMAT_AU | SF_FORMAT_ALAW, true},
-                               {"MpegLayerIII", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false}};
+const Encoding kEncodings[] = {{"ULaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, true, 1.0},
+                               {"ALaw", SF_FORMAT_AU | SF_FORMAT_ALAW, true, 1.0},
+                               {"MpegLayerIII", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, 2.0},
+                               {"Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false, 2000.0}};
 
 INSTANTIATE_TEST_SUITE_P(, OutOfRangeSamples, testing::ValuesIn(kEncodings),
                          [](const testing::TestParamInfo<Encoding>& info) { return std::string(info.param.name); });
