@@ -1,6 +1,8 @@
 // Guards for libsndfile's encoders and headers: bounded samples, refused rates.
 #include "sink/encoder_limits.h"
 
+#include <limits>
+
 #include "sink/chunked_writes.h"
 
 namespace {
@@ -67,7 +69,22 @@ bool WritableAtRate(int formatWord, int sampleRate) {
 
 const char* RateFault(int formatWord, int channels, int sampleRate) {
   if (sampleRate < 1) return nullptr;
-  switch (formatWord & SF_FORMAT_TYPEMASK) {
+  // The byte rate of a header, rate x channels x bytes a sample (at most 8),
+  // and for ADPCM in WAV and W64 rate x its block (up to 2048 bytes), for
+  // GSM 6.10 rate x 65, are formed in int.
+  const int major = formatWord & SF_FORMAT_TYPEMASK;
+  const int subtype = formatWord & SF_FORMAT_SUBMASK;
+  const bool wavLike = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_W64;
+  int bytesPerSecondFactor = 8 * (channels > 0 ? channels : 1);
+  if (wavLike && (subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM)) bytesPerSecondFactor = 2048;
+  if (wavLike && subtype == SF_FORMAT_GSM610 && bytesPerSecondFactor < 65) bytesPerSecondFactor = 65;
+  if (sampleRate > std::numeric_limits<int>::max() / bytesPerSecondFactor)
+    return "libsndfile cannot write this rate: the byte rate it stores in the header would overflow";
+  switch (major) {
+    case SF_FORMAT_MPC2K:
+      if (sampleRate > 65535)
+        return "libsndfile writes the MPC 2000 rate in 16 bits: above 65535 Hz the file reads back at another rate";
+      break;
     case SF_FORMAT_XI:
       if (sampleRate != 44100) return "libsndfile writes XI at 44100 Hz only: it reads every XI file back at that rate";
       break;

@@ -38,7 +38,10 @@ bool WritableAtRate(int formatWord, int sampleRate);
 
 // Why libsndfile would write a file of this format word, channel count and
 // rate (at least 1) that reads back at another rate, or null. XI files read
-// back at 44100 Hz and WVE files at 8000 Hz whatever was written; HTK keeps the rate as a whole
-// number of 100 ns periods, and 8-bit mono VOC as a whole number of
-// microseconds, both cut rather than rounded.
+// back at 44100 Hz and WVE files at 8000 Hz whatever was written; HTK keeps
+// the rate as a whole number of 100 ns periods, and 8-bit mono VOC as a
+// whole number of microseconds, both cut rather than rounded; MPC 2000
+// keeps it in 16 bits. A rate whose byte rate overflows libsndfile's int
+// arithmetic for the header (tens of MHz; ADPCM in WAV above 1 MHz) is
+// refused too.
 const char* RateFault(int formatWord, int channels, int sampleRate);

@@ -189,11 +189,11 @@ void ReadBack(const StartedPlugin& plugin, const std::string& path, int32_t form
   FuzzContext("reading back format 0x%08x, %d channels at %d Hz, %lld frames written",
               static_cast<unsigned>(formatWord), channels, rate, static_cast<long long>(frames));
   const Encoding encoding = EncodingOf(formatWord & SF_FORMAT_SUBMASK);
-  // Full scale, or the loudest finite sample up to the writer's bound for
-  // the encodings that take overs (Vorbis: 1000).
+  // Full scale, or the loudest sample (an infinity too) up to the writer's
+  // bound for the encodings that take overs (Vorbis: 1000).
   double loudest = 1.0;
   for (double x : taken) {
-    if (std::isfinite(x)) loudest = std::max(loudest, std::min(std::fabs(x), kLargestOver));
+    if (!std::isnan(x)) loudest = std::max(loudest, std::min(std::fabs(x), kLargestOver));
   }
   const bool sds = (formatWord & SF_FORMAT_TYPEMASK) == SF_FORMAT_SDS;
   const int64_t checked = sds ? frames - kSdsPacket : frames;

@@ -1,7 +1,8 @@
 // Combinations libsndfile writes into files that read back otherwise: 24-bit
 // PAF at channel counts that are not powers of two (samples wrong, file
 // short), XI at any rate but 44100 Hz, WVE at any but 8000 Hz, HTK and 8-bit mono VOC at rates their
-// periods cannot hold. makeSink refuses exactly these with a reason; their
+// periods cannot hold, MPC 2000 above 16-bit rates, and rates whose byte
+// rate overflows libsndfile's header arithmetic. makeSink refuses exactly these with a reason; their
 // neighbours are written and read back at their rate. A second table shows
 // the faults in libsndfile itself, so that a refusal can go once they do.
 // Samples are compared within A-law's largest step, 1/32.
@@ -46,6 +47,15 @@ const Case kCases[] = {
     {SF_FORMAT_VOC | SF_FORMAT_PCM_U8, 1, 44100, "libsndfile cannot write 8 bit mono VOC at this rate"},
     {SF_FORMAT_VOC | SF_FORMAT_PCM_U8, 1, 8000, nullptr},
     {SF_FORMAT_VOC | SF_FORMAT_PCM_16, 1, 44100, nullptr},
+    {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 96000, "libsndfile writes the MPC 2000 rate in 16 bits"},
+    {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 44100, nullptr},
+    // The header's byte rate, formed in int.
+    {SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 1767863397, "libsndfile cannot write this rate"},
+    {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 8, 33554432, "libsndfile cannot write this rate"},
+    {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 8, 33554431, nullptr},
+    {SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 1048576, "libsndfile cannot write this rate"},
+    {SF_FORMAT_W64 | SF_FORMAT_MS_ADPCM, 1, 1048576, "libsndfile cannot write this rate"},
+    {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 1048576, nullptr},
 };
 
 class HeaderFaults : public SinkTest {};
@@ -102,6 +112,7 @@ TEST_F(HeaderFaults, LibsndfileReadsThemBackOtherwise) {
       {SF_FORMAT_WVE | SF_FORMAT_ALAW, 1, 48000, 8000, true},
       {SF_FORMAT_HTK | SF_FORMAT_PCM_16, 1, 44100, 44247, true},
       {SF_FORMAT_VOC | SF_FORMAT_PCM_U8, 1, 48000, 50000, true},
+      {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 96000, 96000 - 65536, true},
   };
   for (const Direct& item : cases) {
     const std::string label = "format 0x" + std::to_string(item.format) + ", " + std::to_string(item.channels) + " ch";
