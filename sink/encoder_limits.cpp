@@ -80,10 +80,20 @@ const char* RateFault(int formatWord, int channels, int sampleRate) {
   if (wavLike && subtype == SF_FORMAT_GSM610 && bytesPerSecondFactor < 65) bytesPerSecondFactor = 65;
   if (sampleRate > std::numeric_limits<int>::max() / bytesPerSecondFactor)
     return "libsndfile cannot write this rate: the byte rate it stores in the header would overflow";
+  // Files that libsndfile writes without a complaint and then cannot open.
+  if (subtype == SF_FORMAT_VORBIS && sampleRate > 200000)
+    return "libsndfile writes Vorbis above 200000 Hz into a file it cannot open again";
+  if (major == SF_FORMAT_FLAC && sampleRate > 65535 && sampleRate % 10 != 0)
+    return "libsndfile writes FLAC at this rate into a file it cannot open again: above 65535 Hz a FLAC frame holds "
+           "the rate in tens of Hz";
   switch (major) {
     case SF_FORMAT_MPC2K:
       if (sampleRate > 65535)
         return "libsndfile writes the MPC 2000 rate in 16 bits: above 65535 Hz the file reads back at another rate";
+      break;
+    case SF_FORMAT_SVX:
+      if (sampleRate > 65535)
+        return "libsndfile writes the SVX rate in 16 bits: above 65535 Hz the file reads back at another rate";
       break;
     case SF_FORMAT_XI:
       if (sampleRate != 44100) return "libsndfile writes XI at 44100 Hz only: it reads every XI file back at that rate";

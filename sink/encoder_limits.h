@@ -40,8 +40,10 @@ bool WritableAtRate(int formatWord, int sampleRate);
 // rate (at least 1) that reads back at another rate, or null. XI files read
 // back at 44100 Hz and WVE files at 8000 Hz whatever was written; HTK keeps
 // the rate as a whole number of 100 ns periods, and 8-bit mono VOC as a
-// whole number of microseconds, both cut rather than rounded; MPC 2000
-// keeps it in 16 bits. A rate whose byte rate overflows libsndfile's int
+// whole number of microseconds, both cut rather than rounded; MPC 2000 and
+// SVX keep it in 16 bits. Vorbis above 200000 Hz, and FLAC above 65535 Hz
+// at a rate that is not a whole number of tens of Hz, give files libsndfile
+// cannot open again. A rate whose byte rate overflows libsndfile's int
 // arithmetic for the header (tens of MHz; ADPCM in WAV above 1 MHz) is
 // refused too.
 const char* RateFault(int formatWord, int channels, int sampleRate);

@@ -1,7 +1,8 @@
 // Combinations libsndfile writes into files that read back otherwise: 24-bit
 // PAF at channel counts that are not powers of two (samples wrong, file
 // short), XI at any rate but 44100 Hz, WVE at any but 8000 Hz, HTK and 8-bit mono VOC at rates their
-// periods cannot hold, MPC 2000 above 16-bit rates, and rates whose byte
+// periods cannot hold, MPC 2000 and SVX above 16-bit rates, Vorbis and FLAC
+// at rates they are written at but cannot be read at, and rates whose byte
 // rate overflows libsndfile's header arithmetic. makeSink refuses exactly these with a reason; their
 // neighbours are written and read back at their rate. A second table shows
 // the faults in libsndfile itself, so that a refusal can go once they do.
@@ -49,6 +50,12 @@ const Case kCases[] = {
     {SF_FORMAT_VOC | SF_FORMAT_PCM_16, 1, 44100, nullptr},
     {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 96000, "libsndfile writes the MPC 2000 rate in 16 bits"},
     {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 44100, nullptr},
+    {SF_FORMAT_SVX | SF_FORMAT_PCM_S8, 1, 192000, "libsndfile writes the SVX rate in 16 bits"},
+    {SF_FORMAT_SVX | SF_FORMAT_PCM_16, 1, 65535, nullptr},
+    {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 200001, "libsndfile writes Vorbis above 200000 Hz"},
+    {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 65537, "libsndfile writes FLAC at this rate into a file it cannot"},
+    {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 88200, nullptr},
+    {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 65535, nullptr},
     // The header's byte rate, formed in int.
     {SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 1767863397, "libsndfile cannot write this rate"},
     {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 8, 33554432, "libsndfile cannot write this rate"},
@@ -113,6 +120,7 @@ TEST_F(HeaderFaults, LibsndfileReadsThemBackOtherwise) {
       {SF_FORMAT_HTK | SF_FORMAT_PCM_16, 1, 44100, 44247, true},
       {SF_FORMAT_VOC | SF_FORMAT_PCM_U8, 1, 48000, 50000, true},
       {SF_FORMAT_MPC2K | SF_FORMAT_PCM_16, 1, 96000, 96000 - 65536, true},
+      {SF_FORMAT_SVX | SF_FORMAT_PCM_16, 1, 96000, 96000 - 65536, true},
   };
   for (const Direct& item : cases) {
     const std::string label = "format 0x" + std::to_string(item.format) + ", " + std::to_string(item.channels) + " ch";
