@@ -6,17 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/wide_text.h"
 #include "tests/host/host_runner.h"
 
 namespace host_test {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(units), L'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
-  return wide;
-}
 
 // One argument as CommandLineToArgvW and the C runtime read it back.
 std::wstring Quoted(const std::wstring& word) {
@@ -44,7 +38,7 @@ std::wstring Environment(const std::vector<std::string>& additions) {
   for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) entries.emplace_back(entry);
   FreeEnvironmentStringsW(block);
   for (const std::string& addition : additions) {
-    const std::wstring entry = Wide(addition);
+    const std::wstring entry = pexo_host::Widen(addition);
     const std::wstring name = entry.substr(0, entry.find(L'=') + 1);
     for (size_t i = 0; i < entries.size();) {
       if (entries[i].size() >= name.size() && CompareStringOrdinal(entries[i].c_str(), static_cast<int>(name.size()),
@@ -74,16 +68,16 @@ std::string CaptureName(const char* stream) {
 
 HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+  return CreateFileW(pexo_host::Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string ReadAndRemove(const std::string& path) {
-  std::ifstream in(Wide(path).c_str(), std::ios::binary);
+  std::ifstream in(pexo_host::Widen(path).c_str(), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   in.close();
-  DeleteFileW(Wide(path).c_str());
+  DeleteFileW(pexo_host::Widen(path).c_str());
   std::string raw = text.str(), lines;
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
@@ -96,8 +90,8 @@ Running Start(const std::string& program, const std::vector<std::string>& argume
   Running running;
   running.outPath = CaptureName("out");
   running.errPath = CaptureName("err");
-  std::wstring line = Quoted(Wide(program));
-  for (const std::string& word : arguments) line += L" " + Quoted(Wide(word));
+  std::wstring line = Quoted(pexo_host::Widen(program));
+  for (const std::string& word : arguments) line += L" " + Quoted(pexo_host::Widen(word));
   std::wstring environment = Environment(options.environment);
   HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out = Inheritable(running.outPath, GENERIC_WRITE, CREATE_ALWAYS);
@@ -109,7 +103,7 @@ Running Start(const std::string& program, const std::vector<std::string>& argume
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::wstring folder = Wide(options.workingDirectory);
+  std::wstring folder = pexo_host::Widen(options.workingDirectory);
   BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                                 &environment[0], folder.empty() ? nullptr : folder.c_str(), &startup, &process);
   CloseHandle(in);
@@ -163,6 +157,6 @@ RunResult RunProgram(const std::vector<std::string>& arguments) {
   return Finish(Start(arguments[0], rest, {}));
 }
 
-bool HaveProgram(const std::string& name) { return SearchPathW(nullptr, Wide(name).c_str(), L".exe", 0, nullptr, nullptr) > 0; }
+bool HaveProgram(const std::string& name) { return SearchPathW(nullptr, pexo_host::Widen(name).c_str(), L".exe", 0, nullptr, nullptr) > 0; }
 
 }  // namespace host_test

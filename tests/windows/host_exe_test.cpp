@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/wide_text.h"
 #include "tests/common/stored_defaults.h"
 #include "tests/host/audio_files.h"
 
@@ -21,20 +22,13 @@ using WindowsHostTest = HostTest;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::wstring Wide(const std::string& text) {
-  int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(units), L'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], units);
-  return wide;
-}
-
 // libsndfile by wide name, so that a name in any script is the name.
 void WriteWide(const std::string& path, int format, int channels, int rate, const std::vector<double>& samples) {
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = rate;
   info.format = format;
-  SNDFILE* file = sf_wchar_open(Wide(path).c_str(), SFM_WRITE, &info);
+  SNDFILE* file = sf_wchar_open(pexo_host::Widen(path).c_str(), SFM_WRITE, &info);
   ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
   EXPECT_EQ(sf_write_double(file, samples.data(), static_cast<sf_count_t>(samples.size())),
             static_cast<sf_count_t>(samples.size()));
@@ -43,7 +37,7 @@ void WriteWide(const std::string& path, int format, int channels, int rate, cons
 
 bool ReadWide(const std::string& path, Audio* audio) {
   SF_INFO info{};
-  SNDFILE* file = sf_wchar_open(Wide(path).c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_wchar_open(pexo_host::Widen(path).c_str(), SFM_READ, &info);
   if (file == nullptr) return false;
   audio->channels = info.channels;
   audio->rate = info.samplerate;
@@ -110,7 +104,7 @@ TEST_F(WindowsHostTest, NamesInAnyScript) {
   const std::string input = folder / (name + ".wav"), out = folder / ("Ausgabe \xC3\xB1");
   const std::vector<double> samples = Tones(4800, 1, 48000);
   WriteWide(input, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000, samples);
-  ASSERT_TRUE(CreateDirectoryW(Wide(out).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(pexo_host::Widen(out).c_str(), nullptr));
   const std::string ini = out + "\\\xD0\xBD\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8.ini";  // настройки.ini
 
   RunResult info = Host({"info", input});
@@ -130,7 +124,7 @@ TEST_F(WindowsHostTest, NamesInAnyScript) {
   ASSERT_TRUE(ReadWide(output, &written));
   EXPECT_EQ(written.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
   EXPECT_EQ(LargestDifference(written.samples, original.samples), 0.0);
-  EXPECT_NE(GetFileAttributesW(Wide(out + "\\" + name + ".peaks").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(pexo_host::Widen(out + "\\" + name + ".peaks").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(WindowsHostTest, ParallelJobsAreRefusedAndOneJobRuns) {
@@ -156,7 +150,7 @@ TEST_F(WindowsHostTest, ParallelJobsAreRefusedAndOneJobRuns) {
 // The ini is kernel32's: what pexo-host stores, GetPrivateProfileStructW
 // reads; what WritePrivateProfileStructW stores, pexo-host starts from.
 TEST_F(WindowsHostTest, StoredDefaultsAreKernel32sProfileEntries) {
-  const std::wstring ini = Wide(IniPath());
+  const std::wstring ini = pexo_host::Widen(IniPath());
   RunResult stored = Host({"defaults", "--format", "flac", "--encoding", "Signed 24 bit PCM", "--quality", "0.25"});
   ASSERT_EQ(stored.exitCode, 0) << stored.err;
   EXPECT_EQ(GetPrivateProfileIntW(L"libsndfile sink defaults", L"default_size", 0, ini.c_str()), 32u);
